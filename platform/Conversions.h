@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QChar>
+#include <QString>
+#include <QStringView>
+
+// Number <-> text conversions of the program. Both use one process-wide decimal separator,
+// '.' until SetDecimalSeparator is called (start-up takes it from the system locale).
+
+void SetDecimalSeparator(QChar separator);
+[[nodiscard]] QChar DecimalSeparator();
+
+// Accepts: optional spaces, optional sign, digits with at most one decimal separator (at least
+// one digit in all), optional exponent (E/e, optional sign, digits), optional spaces.
+// Anything else, and values beyond the range of a double, raise EConvertError with the message
+// "'<text>' is not a valid floating point value". An underflow gives 0.
+[[nodiscard]] double StrToFloat(QStringView text);
+
+// General format with at most 15 significant digits, trailing zeros dropped, no thousands
+// separator, the current decimal separator; scientific ("1,5E-7") outside fixed range.
+[[nodiscard]] QString FloatToStr(double value);

@@ -1,0 +1,25 @@
+#include "ui/ErrorReport.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+QString ReportText(const QString &message)
+{
+    if (!message.isEmpty() && message.back() > QLatin1Char('.'))
+        return message + QLatin1Char('.');
+    return message;
+}
+
+void ShowException(const Exception &error)
+{
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle),
+                    ReportText(error.Message()), QMessageBox::Ok, QApplication::activeWindow());
+    box.exec();
+}
+
+void ShowInputWarning(QWidget *owner)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Upozornění"),
+                    QStringLiteral("Zadávejte pouze čísla"), QMessageBox::Ok, owner);
+    box.exec();
+}

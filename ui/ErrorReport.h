@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+#include <utility>
+
+class QWidget;
+
+inline constexpr auto ApplicationTitle = "Rodaro";
+
+// The text of the general error report: the message, with a full stop added when it is not
+// empty and its last character sorts after the full stop.
+[[nodiscard]] QString ReportText(const QString &message);
+
+// The application's general error report: error icon, caption "Rodaro", OK. The program goes on.
+void ShowException(const Exception &error);
+
+// "Zadávejte pouze čísla": warning icon, caption "Upozornění", OK, owned by the given window.
+void ShowInputWarning(QWidget *owner);
+
+// Runs an event handler so that no exception ever travels into Qt: an Exception goes to the
+// general error report, anything else is reported as an Exception with an empty message.
+template <class Handler> void Guarded(Handler &&handler) noexcept
+{
+    try {
+        std::forward<Handler>(handler)();
+    } catch (const Exception &error) {
+        ShowException(error);
+    } catch (...) {
+        ShowException(Exception(QString()));
+    }
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDialog>
+
+// The settings window: the 330 rates on three pages.
+class TForm4 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm4(QWidget *parent = nullptr);
+    ~TForm4() override;
+
+    // Fills the 330 fields from the main window's current rates.
+    void ShowRates();
+    // Writes the flag and the 330 field texts to the tariff file.
+    void SaveRates();
+};
