@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogPlacement.h"
+
 #include <QDialog>
 
 // The about window.
@@ -9,4 +11,11 @@ class TForm3 : public QDialog
 public:
     explicit TForm3(QWidget *parent = nullptr);
     ~TForm3() override;
+
+    // Shows the window modally: centred over the main window the first time, later where it
+    // was last.
+    int ShowModal();
+
+private:
+    DialogPlacement placement_;
 };
