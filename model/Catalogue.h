@@ -27,9 +27,9 @@ struct ColumnInfo {
 struct Tariff {
     int index; // 0..29, row of the rate table
     Operator op;
-    std::string_view code;        // first part of the rate keys, "Er"
-    std::string_view name;        // UTF-8, "Řekni mi"
-    std::string_view nameLabel;   // objectName of the name label in the results and settings windows
+    std::string_view code;      // first part of the rate keys, "Er"
+    std::string_view name;      // UTF-8, "Řekni mi"
+    std::string_view nameLabel; // objectName of the name label in the results and settings windows
     std::string_view resultLabel; // objectName of the price label in the results window
     std::optional<double> baseFee;
     std::array<double, RateColumnCount> defaults; // data order

@@ -6,7 +6,7 @@
 #include <string_view>
 
 struct UsageProfile {
-    std::string_view name; // caption of the radio button (UTF-8)
+    std::string_view name;                        // caption of the radio button (UTF-8)
     std::array<int, InputFieldCount> fieldValues; // written into Edit1..Edit14
 };
 

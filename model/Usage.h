@@ -21,11 +21,11 @@ inline constexpr int MinuteFieldCount = 12; // Edit1..Edit12 make the running to
 
 // The record field that input field Edit(i+1) feeds.
 inline constexpr std::array<double UsageRecord::*, InputFieldCount> InputFieldTargets = {
-    &UsageRecord::EurotelPeak,    &UsageRecord::EurotelOffPeak, &UsageRecord::EurotelNight,
-    &UsageRecord::OskarPeak,      &UsageRecord::OskarOffPeak,   &UsageRecord::OskarNight,
-    &UsageRecord::TMobilePeak,    &UsageRecord::TMobileOffPeak, &UsageRecord::TMobileNight,
-    &UsageRecord::TelecomPeak,    &UsageRecord::TelecomOffPeak, &UsageRecord::TelecomNight,
-    &UsageRecord::WapMinutes,     &UsageRecord::SmsCount};
+    &UsageRecord::EurotelPeak, &UsageRecord::EurotelOffPeak, &UsageRecord::EurotelNight,
+    &UsageRecord::OskarPeak,   &UsageRecord::OskarOffPeak,   &UsageRecord::OskarNight,
+    &UsageRecord::TMobilePeak, &UsageRecord::TMobileOffPeak, &UsageRecord::TMobileNight,
+    &UsageRecord::TelecomPeak, &UsageRecord::TelecomOffPeak, &UsageRecord::TelecomNight,
+    &UsageRecord::WapMinutes,  &UsageRecord::SmsCount};
 
 // The empty text is 0 (exact comparison: spaces are not empty); anything else goes through
 // StrToFloat and may raise EConvertError.

@@ -1,0 +1,126 @@
+#include "model/Catalogue.h"
+
+namespace
+{
+
+using enum Operator;
+
+constexpr std::array<OperatorInfo, OperatorCount> OperatorTable = {{
+    {Eurotel, "EUROTEL", "Eurotel"},
+    {TMobile, "T_MOBILE", "T-Mobile"},
+    {Oskar, "OSKAR", "Oskar"},
+}};
+
+constexpr std::array<ColumnInfo, RateColumnCount> ColumnTable = {{
+    {"Vs", "Vlastní síť", "Špička"},
+    {"Vm", "Vlastní síť", "Mimo špičku"},
+    {"Vn", "Vlastní síť", "Noc"},
+    {"Js", "Jiná síť", "Špička"},
+    {"Jm", "Jiná síť", "Mimo špičku"},
+    {"Jn", "Jiná síť", "Noc"},
+    {"Ts", "Pevná síť", "Špička"},
+    {"Tm", "Pevná síť", "Mimo špičku"},
+    {"Tn", "Pevná síť", "Noc"},
+    {"S", "", "SMS"},
+    {"W", "", "WAP"},
+}};
+
+constexpr std::optional<double> None = std::nullopt;
+
+// clang-format off
+// Rates in data order: Vs Vm Vn Js Jm Jn Ts Tm Tn S W.
+constexpr std::array<Tariff, TariffCount> TariffTable = {{
+    { 0, Eurotel, "Er",    "Relax",          "Label1",  "LRelax",         204.75,  {10.4, 2.84, 2.84, 10.4, 6.93, 6.93, 10.4, 2.84, 2.84, 2.63, 2.84}},
+    { 1, Eurotel, "Erp",   "Relax Plus",     "Label2",  "LRelaxPlus",     267.75,  {5.04, 2.84, 2.84, 10.4, 6.93, 6.93, 10.4, 6.3, 6.3, 2.63, 2.84}},
+    { 2, Eurotel, "Eo",    "Optimum",        "Label3",  "LOptimum",       582.75,  {5.67, 3.15, 3.15, 6.93, 5.04, 5.04, 6.93, 4.09, 4.09, 2.63, 2.84}},
+    { 3, Eurotel, "Eop",   "Optimum Plus",   "Label4",  "LOptimumPlus",   1002.72, {3.46, 2.84, 2.84, 7.25, 5.04, 5.04, 7.25, 4.09, 4.09, 2.63, 2.84}},
+    { 4, Eurotel, "Eb2",   "Business 200",   "Label5",  "LBusiness200",   1779.75, {3.15, 2.84, 2.84, 5.04, 4.2, 4.2, 5.04, 4.2, 4.2, 2.63, 2.84}},
+    { 5, Eurotel, "Eb3",   "Business 300",   "Label6",  "LBusiness300",   2199.75, {2.84, 2.84, 2.84, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 2.63, 2.84}},
+    { 6, Eurotel, "Eb6",   "Business 600",   "Label37", "LBusiness600",   3144.75, {2.84, 2.84, 2.84, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 2.63, 2.84}},
+    { 7, Eurotel, "Esd",   "SMS/Data",       "Label38", "LSMSData",       204.75,  {15.75, 5.25, 5.25, 15.75, 5.25, 5.25, 15.75, 5.25, 5.25, 0.78, 2.1}},
+    { 8, Eurotel, "Ego",   "Go Original",    "Label39", "LGoOriginal",    None,    {6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 3.3, 2.7}},
+    { 9, Eurotel, "Egq",   "Go Quatro",      "Label40", "LGoQuatro",      None,    {6.9, 2.7, 2.7, 9.9, 7.9, 7.9, 9.9, 2.9, 2.9, 3.3, 2.7}},
+    {10, Eurotel, "Egf",   "Go Fun",         "Label41", "LGoFun",         None,    {6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 1.8, 2.7}},
+    {11, TMobile, "P2",    "20 Start",       "Label25", "L20Start",       157.5,   {4.2, 4.2, 4.2, 6.83, 6.83, 6.83, 6.83, 6.83, 6.83, 1.79, 2.1}},
+    {12, TMobile, "P2h",   "20 Start HIT",   "Label26", "L20StartHIT",    157.5,   {3.36, 3.36, 3.36, 5.46, 5.46, 5.46, 5.46, 5.46, 5.46, 1.05, 2.1}},
+    {13, TMobile, "P8",    "80",             "Label27", "L80",            472.5,   {2.62, 2.62, 2.62, 5.77, 5.77, 5.77, 5.77, 5.77, 5.77, 1.79, 2.1}},
+    {14, TMobile, "P8h",   "80 HIT",         "Label28", "L80HIT",         472.5,   {2.1, 2.1, 2.1, 4.62, 4.62, 4.62, 4.62, 4.62, 4.62, 1.05, 2.1}},
+    {15, TMobile, "P200",  "200",            "Label29", "L200",           945,     {2.62, 2.62, 2.62, 4.72, 4.72, 4.72, 4.72, 4.72, 4.72, 1.05, 2.1}},
+    {16, TMobile, "P200h", "200 HIT",        "Label30", "L200HIT",        945,     {2.1, 2.1, 2.1, 3.78, 3.78, 3.78, 3.78, 3.78, 3.78, 1.05, 2.1}},
+    {17, TMobile, "P400",  "400",            "Label50", "L400",           1680,    {2.62, 2.62, 2.62, 3.15, 3.15, 3.15, 3.15, 3.15, 3.15, 1.05, 2.1}},
+    {18, TMobile, "P400h", "400 HIT",        "Label51", "L400HIT",        1680,    {2.1, 2.1, 2.1, 2.52, 2.52, 2.52, 2.52, 2.52, 2.52, 1.05, 2.1}},
+    {19, TMobile, "Pts",   "Twist Standart", "Label58", "LTwistStandart", None,    {5, 5, 2.8, 6.8, 6.8, 6.8, 9.9, 7.9, 5, 2.8, 2.8}},
+    {20, TMobile, "Pte",   "Twist Extra",    "Label54", "LTwistExtra",    59,      {5, 5, 2.2, 6.8, 6.8, 6.8, 9.9, 7.9, 5, 1.4, 2.8}},
+    {21, TMobile, "Ptsm",  "Twist SMS",      "Label55", "LTwistSMS",      None,    {6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 6.6, 1.7, 2.8}},
+    {22, Oskar,   "Or",    "Řekni mi",       "Label13", "LRekniMi",       262.5,   {4.2, 4.2, 4.2, 5.25, 5.25, 5.25, 5.25, 5.25, 5.25, 2.1, 2.1}},
+    {23, Oskar,   "Op",    "Povídej",        "Label14", "LPovidej",       630,     {3.68, 3.68, 3.68, 4.73, 4.73, 4.73, 4.73, 4.73, 4.73, 1.05, 2.1}},
+    {24, Oskar,   "On",    "Nezavěšuj",      "Label15", "LNezavesuj",     1050,    {3.15, 3.15, 3.15, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 1.05, 2.1}},
+    {25, Oskar,   "Oo",    "Odepiš",         "Label16", "LOdepis",        10.5,    {6.3, 6.3, 6.3, 10.5, 10.5, 10.5, 10.5, 10.5, 10.5, 0.37, 2.1}},
+    {26, Oskar,   "Om",    "Mezi námi",      "Label17", "LMeziNami",      577.5,   {3.15, 3.15, 3.15, 5.2, 5.2, 5.2, 5.2, 5.2, 5.2, 0.53, 2.1}},
+    {27, Oskar,   "Onj",   "Na jistotu",     "Label18", "LNaJistotu",     100,     {4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 4.2, 1.05, 2.1}},
+    {28, Oskar,   "Onz",   "Na zisk",        "Label46", "LNaZisk",        250,     {3.15, 3.15, 3.15, 3.15, 3.15, 3.15, 3.15, 3.15, 3.15, 1.05, 2.1}},
+    {29, Oskar,   "Ooo",   "Oskarta",        "Label48", "LOskarta",       None,    {3.15, 3.15, 3.15, 6.3, 6.3, 6.3, 6.3, 6.3, 6.3, 2.1, 2.63}},
+}};
+// clang-format on
+
+constexpr std::array<const Tariff *, TariffCount> MakeDisplayOrder()
+{
+    std::array<const Tariff *, TariffCount> order{};
+    std::size_t next = 0;
+    for (const Operator op : DisplayOperators)
+        for (const Tariff &tariff : TariffTable)
+            if (tariff.op == op)
+                order[next++] = &tariff;
+    return order;
+}
+
+constexpr auto DisplayOrder = MakeDisplayOrder();
+
+static_assert([] {
+    for (std::size_t i = 0; i < TariffTable.size(); ++i)
+        if (TariffTable[i].index != static_cast<int>(i))
+            return false;
+    return true;
+}());
+
+} // namespace
+
+const std::array<OperatorInfo, OperatorCount> &Operators()
+{
+    return OperatorTable;
+}
+
+const OperatorInfo &InfoOf(Operator op)
+{
+    return OperatorTable[static_cast<std::size_t>(op)];
+}
+
+const std::array<ColumnInfo, RateColumnCount> &Columns()
+{
+    return ColumnTable;
+}
+
+const std::array<Tariff, TariffCount> &Tariffs()
+{
+    return TariffTable;
+}
+
+const std::array<const Tariff *, TariffCount> &TariffsInDisplayOrder()
+{
+    return DisplayOrder;
+}
+
+std::string RateKey(const Tariff &tariff, RateColumn column)
+{
+    std::string key;
+    const std::string_view suffix = ColumnTable[column].suffix;
+    key.reserve(tariff.code.size() + 2 + suffix.size());
+    key.append(tariff.code).append("__").append(suffix);
+    return key;
+}
+
+FieldRate RateOfField(int k)
+{
+    return {&TariffTable[static_cast<std::size_t>((k - 1) / RateColumnCount)],
+            ScreenColumns[static_cast<std::size_t>((k - 1) % RateColumnCount)]};
+}

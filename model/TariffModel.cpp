@@ -1,0 +1,84 @@
+#include "model/TariffModel.h"
+
+#include "model/Catalogue.h"
+#include "platform/Conversions.h"
+#include "platform/Exception.h"
+
+namespace
+{
+
+constexpr std::string_view FlagSection = "ZKOUSKA";
+constexpr std::string_view FlagKey = "Zkouska";
+
+} // namespace
+
+TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TIniFile>(fileName))
+{
+}
+
+void TariffModel::SetDefaultRates()
+{
+    for (const Tariff &tariff : Tariffs())
+        for (int column = 0; column < RateColumnCount; ++column)
+            Rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))] =
+                tariff.defaults[static_cast<std::size_t>(column)];
+    LoadRates();
+}
+
+void TariffModel::LoadRates()
+{
+    try {
+        const TIniFile::ReadSnapshot snapshot(*iniFile_);
+        if (iniFile_->ReadInteger(FlagSection, FlagKey, RatesSaved) != 1)
+            return;
+        for (const Tariff &tariff : Tariffs()) {
+            const std::string_view section = InfoOf(tariff.op).section;
+            for (int column = 0; column < RateColumnCount; ++column) {
+                double &rate =
+                    Rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))];
+                // An absent key reads back the rate's own text, which leaves it in effect as it is.
+                // The text "0" is a zero rate like any other number: a saved zero must come back.
+                rate = StrToFloat(iniFile_->ReadString(section, RateKey(tariff, RateColumn(column)),
+                                                       FloatToStr(rate)));
+            }
+        }
+    } catch (const Exception &) {
+        // A faulty file never stops a calculation or the start-up: back to the defaults, silently.
+        RestoreDefaults();
+    }
+}
+
+void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
+{
+    RatesSaved = 1;
+    TIniFile::WriteBatch batch(*iniFile_);
+    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
+    for (int k = 1; k <= RateCount; ++k) {
+        const FieldRate field = RateOfField(k);
+        iniFile_->WriteString(InfoOf(field.tariff->op).section,
+                              RateKey(*field.tariff, field.column),
+                              fieldTexts[static_cast<std::size_t>(k - 1)]);
+    }
+    batch.Commit();
+}
+
+void TariffModel::RestoreDefaults()
+{
+    RatesSaved = 0;
+    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
+    SetDefaultRates();
+    if (ratesShown_)
+        ratesShown_();
+}
+
+std::optional<int> TariffModel::FirstNonNumber(std::span<const QString, RateCount> fieldTexts)
+{
+    for (std::size_t i = 0; i < fieldTexts.size(); ++i) {
+        try {
+            (void)StrToFloat(fieldTexts[i]);
+        } catch (const EConvertError &) {
+            return static_cast<int>(i);
+        }
+    }
+    return std::nullopt;
+}

@@ -1,0 +1,223 @@
+#include "ModelTestSupport.h"
+#include "model/TariffModel.h"
+#include "platform/Exception.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The 330 field texts of the settings window for a rate table, in field order.
+std::array<QString, RateCount> FieldTexts(const RateTable &rates)
+{
+    std::array<QString, RateCount> texts;
+    for (int k = 1; k <= RateCount; ++k)
+        texts[k - 1] = FloatToStr(rates[RateOfField(k).rateIndex()]);
+    return texts;
+}
+
+class TariffModelTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("RODARO.INI"));
+    SeparatorScope comma{QLatin1Char(',')};
+
+    std::unique_ptr<TariffModel> Start()
+    {
+        auto model = std::make_unique<TariffModel>(path);
+        model->SetDefaultRates();
+        return model;
+    }
+};
+
+} // namespace
+
+TEST_F(TariffModelTest, NoFileGivesTheDefaultsAndCreatesNothing)
+{
+    const auto model = Start();
+    EXPECT_EQ(model->Rates, DefaultRates());
+    EXPECT_EQ(model->RatesSaved, 0);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(TariffModelTest, TheFlagDecidesWhetherRatesLoad)
+{
+    struct Case {
+        const char *flagLine; // nullptr: no flag at all
+        int ratesSaved;       // the running program's flag
+        bool loaded;
+    };
+    const Case cases[] = {
+        {"Zkouska=1", 0, true},  {"Zkouska=0", 1, false}, {"Zkouska=2", 1, false},
+        {nullptr, 0, false},     {nullptr, 1, true},      {"Zkouska=x", 0, false},
+        {"Zkouska=x", 1, true},  {"Zkouska=", 1, true},   {"Zkouska=-1", 1, false},
+    };
+    for (const Case &c : cases) {
+        QByteArray bytes;
+        if (c.flagLine)
+            bytes += QByteArray("[ZKOUSKA]\n") + c.flagLine + "\n";
+        bytes += "[EUROTEL]\nEr__Vs=1,25\n";
+        WriteAll(path, bytes);
+        TariffModel model(path);
+        model.SetDefaultRates();
+        model.RatesSaved = c.ratesSaved;
+        model.LoadRates();
+        EXPECT_EQ(model.Rates[0], c.loaded ? 1.25 : 10.4)
+            << (c.flagLine ? c.flagLine : "no flag") << ", RatesSaved " << c.ratesSaved;
+        EXPECT_EQ(model.RatesSaved, c.ratesSaved) << "loading never changes the flag";
+    }
+}
+
+TEST_F(TariffModelTest, MissingKeysKeepTheirCurrentRate)
+{
+    WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[OSKAR]\nOoo__W=3\n[T_MOBILE]\nP200h__Tn=0,5\n");
+    const auto model = Start();
+    RateTable expected = DefaultRates();
+    expected[329] = 3;
+    expected[RateIndex(16, Tn)] = 0.5;
+    EXPECT_EQ(model->Rates, expected);
+}
+
+TEST_F(TariffModelTest, TheTextZeroLoadsAsAZeroRate)
+{
+    WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=0\nEr__Vm=0,00\n");
+    const auto model = Start();
+    EXPECT_EQ(model->Rates[0], 0.0);
+    EXPECT_EQ(model->Rates[1], 0.0);
+}
+
+TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
+{
+    // The first rate loads before the bad one; none of it may survive.
+    const QByteArray bytes = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1\nEr__Vm=1.5\n";
+    for (const QByteArray &bad : {QByteArray("1.5"), QByteArray(""), QByteArray("abc")}) {
+        WriteAll(path, QByteArray(bytes).replace("1.5", bad));
+        int refreshed = 0;
+        TariffModel model(path);
+        model.SetRatesShownCallback([&] { ++refreshed; });
+        model.SetDefaultRates();
+        EXPECT_EQ(model.Rates, DefaultRates()) << bad.constData();
+        EXPECT_EQ(model.RatesSaved, 0);
+        EXPECT_EQ(refreshed, 1);
+        TIniFile check(path);
+        EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
+        EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vm", QStringLiteral("gone")), QString(bad));
+    }
+}
+
+TEST_F(TariffModelTest, ASaveRoundTripsThroughTheFile)
+{
+    RateTable edited = DefaultRates();
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        edited[i] = double(i) / 8 + 0.01; // every rate different, some with many digits
+    {
+        const auto model = Start();
+        model->SaveRates(FieldTexts(edited));
+        EXPECT_EQ(model->RatesSaved, 1);
+        model->LoadRates();
+        EXPECT_EQ(model->Rates, edited);
+    }
+    const auto restarted = Start();
+    EXPECT_EQ(restarted->Rates, edited);
+    EXPECT_EQ(TIniFile(path).ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("1"));
+}
+
+TEST_F(TariffModelTest, TheFirstSaveHasTheFixedLayout)
+{
+    const auto model = Start();
+    model->SaveRates(FieldTexts(DefaultRates()));
+    const QByteArray expected = ReadAll(QStringLiteral(TEST_DATA_DIR "/first-save.ini"));
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(ReadAll(path).toStdString(), expected.toStdString());
+}
+
+TEST_F(TariffModelTest, RestoreWritesTheFlagAndKeepsTheSavedKeys)
+{
+    const auto model = Start();
+    RateTable edited = DefaultRates();
+    edited[0] = 1;
+    model->SaveRates(FieldTexts(edited));
+    model->LoadRates();
+    ASSERT_EQ(model->Rates[0], 1.0);
+
+    model->RestoreDefaults(); // no settings window: no callback
+    EXPECT_EQ(model->Rates, DefaultRates());
+    EXPECT_EQ(model->RatesSaved, 0);
+    TIniFile check(path);
+    EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
+    EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("1"));
+    EXPECT_EQ(Start()->Rates, DefaultRates());
+}
+
+TEST_F(TariffModelTest, RestoreOnAFreshSystemWritesOnlyTheFlag)
+{
+    const auto model = Start();
+    model->RestoreDefaults();
+    const QByteArray text = ReadAll(path).replace("\r\n", "\n").trimmed();
+    EXPECT_EQ(text, QByteArray("[ZKOUSKA]\nZkouska=0"));
+}
+
+TEST_F(TariffModelTest, EveryLoadSeesTheFileAsItIsNow)
+{
+    const auto model = Start();
+    WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1\n");
+    model->LoadRates();
+    EXPECT_EQ(model->Rates[0], 1.0);
+    WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=2\n"); // same size
+    model->LoadRates();
+    EXPECT_EQ(model->Rates[0], 2.0);
+}
+
+TEST_F(TariffModelTest, ARefusedWriteLeavesTheFileAsItWas)
+{
+    const auto model = Start();
+    model->SaveRates(FieldTexts(DefaultRates()));
+    const QByteArray before = ReadAll(path);
+    auto texts = FieldTexts(DefaultRates());
+    texts[200] = QStringLiteral("1\n[EUROTEL]");
+    EXPECT_THROW(model->SaveRates(texts), Exception);
+    EXPECT_EQ(ReadAll(path), before);
+}
+
+TEST_F(TariffModelTest, AFailedWriteIsReportedWithTheFileName)
+{
+    QFile blocker(dir.filePath(QStringLiteral("blocker")));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    TariffModel model(dir.filePath(QStringLiteral("blocker/RODARO.INI")));
+    model.SetDefaultRates();
+    try {
+        model.SaveRates(FieldTexts(DefaultRates()));
+        FAIL() << "the save must fail";
+    } catch (const Exception &e) {
+        EXPECT_TRUE(e.Message().contains(QStringLiteral("RODARO.INI"))) << e.what();
+    }
+    EXPECT_EQ(model.RatesSaved, 1); // set before the write, as the save's first step
+    EXPECT_THROW(model.RestoreDefaults(), Exception);
+}
+
+TEST_F(TariffModelTest, FirstNonNumberFindsTheFirstBadField)
+{
+    auto texts = FieldTexts(DefaultRates());
+    EXPECT_EQ(TariffModel::FirstNonNumber(texts), std::nullopt);
+    texts[300] = QStringLiteral("1.5");
+    texts[200] = QString();
+    EXPECT_EQ(TariffModel::FirstNonNumber(texts), 200);
+}
