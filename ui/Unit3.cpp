@@ -1,9 +1,88 @@
 #include "ui/Unit3.h"
 
 #include "ui/Forms.h"
+#include "ui/Style.h"
 #include "ui/Unit1.h"
 
-TForm3::TForm3(QWidget *parent) : QDialog(parent) {}
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <array>
+
+namespace
+{
+
+constexpr QSize ClientSize{253, 238};
+constexpr QRect BannerRect{0, 0, 256, 63};
+constexpr auto BannerResource = ":/BITMAP.bmp";
+
+// The text lines use a bold fixed-pitch face: the title at 16 pixels, the rest at 11.
+constexpr int TitlePixelSize = 16;
+constexpr int TextPixelSize = 11;
+
+struct TextLine {
+    const char *name;
+    int left, top, height, pixelSize;
+    const char *text; // UTF-8
+};
+
+constexpr std::array<TextLine, 6> TextLines = {{
+    {"Label1", 79, 73, 18, TitlePixelSize, "Sazbomer"},
+    {"Label2", 96, 96, 14, TextPixelSize, "Verze 1.0"},
+    {"Label3", 40, 120, 14, TextPixelSize, "© 2003 Rodaro software s.r.o."},
+    {"Label4", 80, 152, 14, TextPixelSize, "tel. 541 210 987"},
+    {"Label5", 72, 168, 14, TextPixelSize, "info@rodaro-soft.cz"},
+    {"Label6", 32, 181, 14, TextPixelSize, "http://www.rodaro-soft.cz"},
+}};
+
+QFont TextFont(int pixelSize)
+{
+    QFont font(QStringLiteral("Liberation Mono"));
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setBold(true);
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+void AddTextLine(QWidget *window, const TextLine &line)
+{
+    auto *label = new QLabel(QString::fromUtf8(line.text), window);
+    label->setObjectName(QLatin1String(line.name));
+    label->setFont(TextFont(line.pixelSize));
+    label->adjustSize();
+    label->setGeometry(line.left, line.top, label->width(), line.height);
+}
+
+QPushButton *MakeOkButton(QWidget *window)
+{
+    auto *button = new QPushButton(QStringLiteral("OK"), window);
+    button->setObjectName(QStringLiteral("Button1"));
+    button->setGeometry(160, 208, 65, 25);
+    // Neither the default nor the cancel button of the dialog.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    return button;
+}
+
+} // namespace
+
+TForm3::TForm3(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Button1(MakeOkButton(this))
+{
+    setObjectName(QStringLiteral("Form3"));
+    setWindowTitle(QStringLiteral("O programu"));
+    setFont(ProgramFont());
+    setFixedSize(ClientSize);
+    for (const TextLine &line : TextLines)
+        AddTextLine(this, line);
+    Button1->setFont(ProgramFont());
+    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+    Button1->setFocus();
+}
 
 TForm3::~TForm3()
 {
@@ -12,5 +91,35 @@ TForm3::~TForm3()
 
 int TForm3::ShowModal()
 {
-    return placement_.Exec(*this, reinterpret_cast<const QWidget *>(Form1));
+    return placement_.Exec(*this, Form1);
+}
+
+void TForm3::paintEvent(QPaintEvent *)
+{
+    FormPaint();
+}
+
+// The band is painted once, unscaled, from the top left corner; the window is three pixels
+// narrower than the picture, so its right edge is cut off.
+void TForm3::FormPaint()
+{
+    BannerBitmap.load(QLatin1String(BannerResource));
+    QPainter painter(this);
+    painter.setBrushOrigin(0, 0);
+    painter.fillRect(BannerRect, QBrush(BannerBitmap));
+}
+
+void TForm3::Button1Click()
+{
+    close();
+}
+
+// Esc belongs to no button here: it leaves the window open.
+void TForm3::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

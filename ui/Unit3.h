@@ -3,6 +3,10 @@
 #include "ui/DialogPlacement.h"
 
 #include <QDialog>
+#include <QPixmap>
+
+class QLabel;
+class QPushButton;
 
 // The about window.
 class TForm3 : public QDialog
@@ -16,6 +20,15 @@ public:
     // was last.
     int ShowModal();
 
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
+    void FormPaint();
+    void Button1Click();
+
+    QPushButton *const Button1;
+    QPixmap BannerBitmap;
     DialogPlacement placement_;
 };

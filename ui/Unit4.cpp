@@ -1,20 +1,354 @@
 #include "ui/Unit4.h"
 
+#include "model/Catalogue.h"
+#include "model/TariffModel.h"
+#include "platform/Conversions.h"
+#include "ui/ErrorReport.h"
 #include "ui/Forms.h"
+#include "ui/Style.h"
+#include "ui/TypedLengthLimit.h"
 #include "ui/Unit1.h"
 
-TForm4::TForm4(QWidget *parent) : QDialog(parent) {}
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace
+{
+
+constexpr QSize ClientSize{753, 257};
+constexpr QRect TabGeometry{0, 0, 657, 249};
+constexpr QSize FieldSize{33, 13};
+constexpr int GroupCaptionTop = 8;
+constexpr int ColumnCaptionTop = 24;
+constexpr int FirstRowTop = 40;
+constexpr int RowPitch = 16;
+constexpr int RowLabelLeft = 8;
+constexpr int BevelTop = 32;
+constexpr int BevelWidth = 9;
+constexpr int PageCount = OperatorCount;
+constexpr int ColumnsPerGroup = 3;
+constexpr int GroupCount = 3;
+
+// The grid's columns in screen order. Label names are those of the pages in screen order
+// (Eurotel, Oskar, T-Mobile).
+struct ColumnLayout {
+    int fieldLeft;
+    int captionLeft;
+    std::array<const char *, PageCount> captionLabels;
+};
+
+constexpr std::array<ColumnLayout, RateColumnCount> ColumnLayouts = {{
+    {90, 90, {"Label7", "Label24", "Label11"}},
+    {140, 129, {"Label8", "Label31", "Label12"}},
+    {190, 197, {"Label9", "Label32", "Label21"}},
+    {250, 250, {"Label34", "Label33", "Label49"}},
+    {300, 290, {"Label35", "Label64", "Label52"}},
+    {350, 356, {"Label36", "Label65", "Label53"}},
+    {410, 410, {"Label42", "Label67", "Label57"}},
+    {460, 450, {"Label43", "Label68", "Label59"}},
+    {510, 516, {"Label44", "Label69", "Label60"}},
+    {570, 570, {"Label19", "Label70", "Label61"}},
+    {612, 613, {"Label20", "Label71", "Label62"}},
+}};
+
+// The captions over the three network groups ("Vlastní síť", "Jiná síť", "Pevná síť").
+struct GroupLayout {
+    int captionLeft;
+    int bevelLeft; // the separator line in front of the group that follows
+    std::array<const char *, PageCount> captionLabels;
+};
+
+constexpr std::array<GroupLayout, GroupCount> GroupLayouts = {{
+    {144, 232, {"Label22", "Label23", "Label10"}},
+    {296, 392, {"Label45", "Label66", "Label56"}},
+    {448, 552, {"Label47", "Label72", "Label63"}},
+}};
+
+struct PageLayout {
+    const char *name;
+    std::array<const char *, GroupCount> bevels; // by GroupLayouts; nullptr: no line there
+    int bevelHeight;
+};
+
+// In screen order, one per entry of DisplayOperators.
+constexpr std::array<PageLayout, PageCount> PageLayouts = {{
+    {"TabSheet1", {"Bevel1", "Bevel2", nullptr}, 177},
+    {"TabSheet2", {"Bevel7", "Bevel8", "Bevel9"}, 137},
+    {"TabSheet3", {"Bevel4", "Bevel5", "Bevel6"}, 177},
+}};
+
+// Tabs drawn as a row of push buttons, the active page's button pressed in.
+constexpr auto ButtonTabsStyle = R"(
+QTabBar::tab {
+    background: palette(button);
+    border: 1px solid palette(dark);
+    border-radius: 3px;
+    padding: 2px 12px;
+    margin: 2px 3px 2px 0px;
+    min-width: 48px;
+}
+QTabBar::tab:selected {
+    background: palette(mid);
+    border-color: palette(shadow);
+}
+QTabBar::tab:hover:!selected {
+    background: palette(light);
+}
+)";
+
+struct ButtonLayout {
+    const char *name;
+    const char *text; // UTF-8
+    int top;
+};
+constexpr int ButtonLeft = 664;
+constexpr QSize ButtonSize{81, 25};
+
+QPushButton *MakeButton(QWidget *window, const ButtonLayout &layout)
+{
+    auto *button = new QPushButton(QString::fromUtf8(layout.text), window);
+    button->setObjectName(QLatin1String(layout.name));
+    button->setGeometry(QRect({ButtonLeft, layout.top}, ButtonSize));
+    // None of the buttons is the default one: Enter in a field presses nothing.
+    button->setAutoDefault(false);
+    return button;
+}
+
+QTabWidget *MakeTab(QWidget *window)
+{
+    auto *tab = new QTabWidget(window);
+    tab->setObjectName(QStringLiteral("Tab"));
+    tab->setGeometry(TabGeometry);
+    tab->setDocumentMode(true);
+    tab->setUsesScrollButtons(false);
+    tab->tabBar()->setDrawBase(false);
+    tab->tabBar()->setStyleSheet(QLatin1String(ButtonTabsStyle));
+    return tab;
+}
+
+void AddLabel(QWidget *page, const char *name, const QString &text, QPoint place)
+{
+    auto *label = new QLabel(text, page);
+    label->setObjectName(QLatin1String(name));
+    label->move(place);
+    label->adjustSize();
+}
+
+void AddBevel(QWidget *page, const char *name, int left, int height)
+{
+    auto *bevel = new QFrame(page);
+    bevel->setObjectName(QLatin1String(name));
+    bevel->setFrameShape(QFrame::VLine);
+    bevel->setFrameShadow(QFrame::Sunken);
+    bevel->setGeometry(left, BevelTop, BevelWidth, height);
+}
+
+void AddHeaders(QWidget *page, int pageIndex)
+{
+    const auto &columns = Columns();
+    for (int g = 0; g < GroupCount; ++g) {
+        const GroupLayout &group = GroupLayouts[g];
+        const RateColumn first = ScreenColumns[g * ColumnsPerGroup];
+        AddLabel(page, group.captionLabels[pageIndex], Utf8(columns[first].networkCaption),
+                 {group.captionLeft, GroupCaptionTop});
+    }
+    for (int s = 0; s < RateColumnCount; ++s) {
+        const ColumnLayout &column = ColumnLayouts[s];
+        AddLabel(page, column.captionLabels[pageIndex], Utf8(columns[ScreenColumns[s]].bandCaption),
+                 {column.captionLeft, ColumnCaptionTop});
+    }
+}
+
+void AddBevels(QWidget *page, const PageLayout &layout)
+{
+    for (int g = 0; g < GroupCount; ++g)
+        if (layout.bevels[g])
+            AddBevel(page, layout.bevels[g], GroupLayouts[g].bevelLeft, layout.bevelHeight);
+}
+
+// "Relax, Vlastní síť, Špička"; "Relax, WAP".
+QString FieldAccessibleName(const Tariff &tariff, int screenColumn)
+{
+    const ColumnInfo &column = Columns()[ScreenColumns[screenColumn]];
+    QString name = Utf8(tariff.name);
+    if (!column.networkCaption.empty())
+        name += QStringLiteral(", ") + Utf8(column.networkCaption);
+    return name + QStringLiteral(", ") + Utf8(column.bandCaption);
+}
+
+bool IsLetterKey(const QKeyEvent &event)
+{
+    return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
+}
+
+} // namespace
+
+TForm4::TForm4(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+      Tab(MakeTab(this)), Button1(MakeButton(this, {"Button1", "Storno", 136})),
+      Button3(MakeButton(this, {"Button3", "Obnovit", 176})),
+      Button2(MakeButton(this, {"Button2", "Uložit", 216}))
+{
+    setObjectName(QStringLiteral("Form4"));
+    setWindowTitle(QStringLiteral("Nastavení"));
+    setFont(ProgramFont());
+    setFixedSize(ClientSize);
+    BuildPages();
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+    FormCreate();
+}
 
 TForm4::~TForm4()
 {
     Form4 = nullptr;
 }
 
-void TForm4::ShowRates() {}
-
-void TForm4::SaveRates() {}
+// The fields are numbered in rate-table order, so the numbers jump between pages: Eurotel
+// holds 1-121, T-Mobile 122-242 and Oskar 243-330, while the pages stand Eurotel, Oskar,
+// T-Mobile.
+void TForm4::BuildPages()
+{
+    QFont rowFont = font();
+    rowFont.setBold(true);
+    for (int p = 0; p < PageCount; ++p) {
+        const PageLayout &layout = PageLayouts[p];
+        const Operator op = DisplayOperators[p];
+        auto *page = new QWidget;
+        page->setObjectName(QLatin1String(layout.name));
+        AddHeaders(page, p);
+        AddBevels(page, layout);
+        int row = 0;
+        for (const Tariff &tariff : Tariffs()) {
+            if (tariff.op != op)
+                continue;
+            const int top = FirstRowTop + RowPitch * row++;
+            auto *name = new QLabel(Utf8(tariff.name), page);
+            name->setObjectName(QLatin1String(tariff.nameLabel));
+            name->setFont(rowFont);
+            name->move(RowLabelLeft, top);
+            name->adjustSize();
+            for (int s = 0; s < RateColumnCount; ++s) {
+                const int index = RateIndex(tariff.index, static_cast<RateColumn>(s));
+                auto *field = new QLineEdit(page);
+                field->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
+                field->setFrame(false);
+                field->setGeometry(QRect({ColumnLayouts[s].fieldLeft, top}, FieldSize));
+                field->setAccessibleName(FieldAccessibleName(tariff, s));
+                LimitTypedLength(field);
+                field->installEventFilter(this);
+                fields_[index] = field;
+            }
+        }
+        Tab->addTab(page, Utf8(InfoOf(op).name));
+    }
+}
 
 int TForm4::ShowModal()
 {
-    return placement_.Exec(*this, reinterpret_cast<const QWidget *>(Form1));
+    return placement_.Exec(*this, Form1);
+}
+
+void TForm4::FormCreate()
+{
+    ShowRates();
+}
+
+void TForm4::ShowRates()
+{
+    const RateTable &rates = Form1->Model().Rates;
+    for (int k = 1; k <= RateCount; ++k)
+        fields_[k - 1]->setText(FloatToStr(rates[RateOfField(k).rateIndex()]));
+}
+
+std::array<QString, RateCount> TForm4::FieldTexts() const
+{
+    std::array<QString, RateCount> texts;
+    for (int i = 0; i < RateCount; ++i)
+        texts[i] = fields_[i]->text();
+    return texts;
+}
+
+void TForm4::SaveRates()
+{
+    const auto texts = FieldTexts();
+    Form1->Model().SaveRates(texts);
+}
+
+// "Storno": nothing is saved; the fields keep what the user typed for the next opening.
+void TForm4::Button1Click()
+{
+    close();
+}
+
+// "Uložit". A text that is no number is refused here, before anything is written: saved as
+// typed it would make the reload throw away every rate and close the window as if the save
+// had worked.
+void TForm4::Button2Click()
+{
+    if (const auto bad = TariffModel::FirstNonNumber(FieldTexts())) {
+        ShowInputWarning(this);
+        ShowField(*bad);
+        return;
+    }
+    SaveRates();
+    Form1->LoadRates(this);
+    close();
+}
+
+// "Obnovit": the model writes the flag, restores the defaults and has this window refilled.
+void TForm4::Button3Click()
+{
+    Form1->Model().RestoreDefaults();
+}
+
+void TForm4::ShowField(int fieldIndex)
+{
+    QLineEdit *field = fields_[fieldIndex];
+    Tab->setCurrentWidget(field->parentWidget());
+    field->setFocus(Qt::OtherFocusReason);
+    field->selectAll();
+}
+
+bool TForm4::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress)
+        return Edit1KeyDown(event);
+    return QDialog::eventFilter(watched, event);
+}
+
+// Letter keys are refused by key, whatever the modifiers, so Ctrl+V or Alt+Z count too. The
+// shortcut override is claimed so that no shortcut acts on the key; the key press that
+// follows is swallowed and brings the warning once.
+bool TForm4::Edit1KeyDown(QEvent *event)
+{
+    auto &key = static_cast<QKeyEvent &>(*event);
+    if (!IsLetterKey(key))
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        event->accept();
+        return true;
+    }
+    Guarded([this] {
+        ShowInputWarning(this);
+        ShowRates();
+    });
+    return true;
+}
+
+// Esc belongs to no button here: it leaves the window open.
+void TForm4::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        event->ignore();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
