@@ -1,0 +1,319 @@
+#include "platform/Conversions.h"
+
+#include "platform/Exception.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <system_error>
+
+// Both conversions run for every one of the 330 rates at each reload, so they work on small stack
+// buffers with std::from_chars / std::to_chars and never consult a locale object per call.
+
+namespace
+{
+
+// The one process-wide setting of these conversions; start-up sets it from the system locale.
+// Expected to be a character outside the rest of the number grammar (not a digit, sign, space,
+// "E" or "e").
+QChar decimalSeparator = QLatin1Char('.');
+
+constexpr int SignificantDigits = 15;
+
+// Largest and smallest decimal order of magnitude (the exponent of the first significant digit)
+// that may still give a finite, non-zero double. Outside them the answer is known without
+// converting, which also keeps the exponent handed to from_chars small.
+constexpr std::int64_t HighestFiniteMagnitude = 308;
+constexpr std::int64_t LowestNonZeroMagnitude = -324;
+
+// Cap for the exponent digits of a text so that reading them cannot overflow; far beyond any
+// magnitude a double can take, and beyond any digit count a text can hold in memory.
+constexpr std::int64_t ExponentCap = 100'000'000'000'000'000;
+
+constexpr qsizetype StackBufferSize = 128;
+// Sign, decimal point, "e", exponent sign and up to four exponent digits around the digits.
+constexpr qsizetype BufferOverhead = 8;
+
+[[noreturn]] void ThrowNotAFloat(QStringView text)
+{
+    throw EConvertError(QLatin1Char('\'') + text.toString() +
+                        QStringLiteral("' is not a valid floating point value"));
+}
+
+[[nodiscard]] constexpr bool IsDigit(char16_t c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// The parts of a text that matched the number grammar. The mantissa is text[mantissaBegin,
+// mantissaEnd): digits with at most one separator.
+struct ScannedNumber {
+    bool negative = false;
+    qsizetype mantissaBegin = 0;
+    qsizetype mantissaEnd = 0;
+    qsizetype integerDigits = 0;
+    std::int64_t exponent = 0;
+};
+
+class Scanner
+{
+public:
+    Scanner(QStringView text, char16_t separator) : text_(text), separator_(separator) {}
+
+    [[nodiscard]] std::optional<ScannedNumber> Scan()
+    {
+        ScannedNumber number;
+        SkipSpaces();
+        if (Peek() == u'+' || Peek() == u'-') {
+            number.negative = Peek() == u'-';
+            ++pos_;
+        }
+        number.mantissaBegin = pos_;
+        number.integerDigits = SkipDigits();
+        qsizetype fractionDigits = 0;
+        if (Peek() == separator_) {
+            ++pos_;
+            fractionDigits = SkipDigits();
+        }
+        number.mantissaEnd = pos_;
+        if (number.integerDigits + fractionDigits == 0)
+            return std::nullopt;
+        if (Peek() == u'e' || Peek() == u'E') {
+            ++pos_;
+            const std::optional<std::int64_t> exponent = ReadExponent();
+            if (!exponent)
+                return std::nullopt;
+            number.exponent = *exponent;
+        }
+        SkipSpaces();
+        if (pos_ != text_.size())
+            return std::nullopt;
+        return number;
+    }
+
+private:
+    // Past the end there is a NUL, which no rule accepts; a NUL inside the text is refused too,
+    // because the scan then stops before the end.
+    [[nodiscard]] char16_t Peek() const
+    {
+        return pos_ < text_.size() ? text_[pos_].unicode() : char16_t{0};
+    }
+
+    void SkipSpaces()
+    {
+        while (Peek() == u' ')
+            ++pos_;
+    }
+
+    qsizetype SkipDigits()
+    {
+        const qsizetype begin = pos_;
+        while (IsDigit(Peek()))
+            ++pos_;
+        return pos_ - begin;
+    }
+
+    [[nodiscard]] std::optional<std::int64_t> ReadExponent()
+    {
+        bool negative = false;
+        if (Peek() == u'+' || Peek() == u'-') {
+            negative = Peek() == u'-';
+            ++pos_;
+        }
+        if (!IsDigit(Peek()))
+            return std::nullopt;
+        std::int64_t value = 0;
+        while (IsDigit(Peek())) {
+            value = std::min(value * 10 + (Peek() - u'0'), ExponentCap);
+            ++pos_;
+        }
+        return negative ? -value : value;
+    }
+
+    QStringView text_;
+    char16_t separator_;
+    qsizetype pos_ = 0;
+};
+
+// Writes the significant digits of the mantissa, from the first non-zero one on, as "d.ddd" into
+// `out`; returns the end of what was written, or nullptr when all digits are zero. `magnitude`
+// receives the position of the first non-zero digit relative to the separator (0 for units).
+char *WriteSignificantDigits(QStringView text, const ScannedNumber &number, char *out,
+                             std::int64_t &magnitude)
+{
+    qsizetype digitIndex = 0;
+    bool started = false;
+    for (qsizetype i = number.mantissaBegin; i < number.mantissaEnd; ++i) {
+        const char16_t c = text[i].unicode();
+        if (!IsDigit(c))
+            continue; // the separator
+        if (!started && c != u'0') {
+            started = true;
+            magnitude = static_cast<std::int64_t>(number.integerDigits - digitIndex - 1);
+            *out++ = static_cast<char>(c);
+            *out++ = '.';
+        } else if (started) {
+            *out++ = static_cast<char>(c);
+        }
+        ++digitIndex;
+    }
+    return started ? out : nullptr;
+}
+
+[[nodiscard]] double SignedZero(bool negative)
+{
+    return negative ? -0.0 : 0.0;
+}
+
+// The few doubles next to the largest one round up to 1.79769313486232E308, which lies beyond the
+// range of a double and would not read back. They are cut to 1.79769313486231E308 instead, so
+// that every text written here can be read again (a rate shown in the settings window is saved
+// from its text).
+void KeepWithinRange(std::array<char, SignificantDigits> &digits, int exponent)
+{
+    constexpr std::string_view LargestDigits = "179769313486231";
+    const std::string_view rounded(digits.data(), digits.size());
+    if (exponent == std::numeric_limits<double>::max_exponent10 && rounded > LargestDigits)
+        std::copy(LargestDigits.begin(), LargestDigits.end(), digits.begin());
+}
+
+} // namespace
+
+void SetDecimalSeparator(QChar separator)
+{
+    decimalSeparator = separator;
+}
+
+QChar DecimalSeparator()
+{
+    return decimalSeparator;
+}
+
+double StrToFloat(QStringView text)
+{
+    const std::optional<ScannedNumber> number = Scanner(text, decimalSeparator.unicode()).Scan();
+    if (!number)
+        ThrowNotAFloat(text);
+
+    // from_chars gets the number normalised to "-d.ddde<magnitude>", with '.' as the point and
+    // without the leading '+' it would refuse. Only very long texts need the heap.
+    const qsizetype needed = text.size() + BufferOverhead;
+    std::array<char, StackBufferSize> stackBuffer{};
+    std::unique_ptr<char[]> heapBuffer;
+    char *const buffer = needed <= StackBufferSize
+                             ? stackBuffer.data()
+                             : (heapBuffer = std::make_unique<char[]>(needed)).get();
+
+    char *out = buffer;
+    if (number->negative)
+        *out++ = '-';
+    std::int64_t magnitude = 0;
+    out = WriteSignificantDigits(text, *number, out, magnitude);
+    if (out == nullptr)
+        return SignedZero(number->negative);
+    magnitude += number->exponent;
+    if (magnitude > HighestFiniteMagnitude)
+        ThrowNotAFloat(text);
+    if (magnitude < LowestNonZeroMagnitude)
+        return SignedZero(number->negative);
+
+    *out++ = 'e';
+    out = std::to_chars(out, buffer + needed, magnitude).ptr;
+
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(buffer, out, value);
+    if (error == std::errc::result_out_of_range) {
+        // Both overflow and underflow land here; the magnitude tells them apart.
+        if (magnitude > 0)
+            ThrowNotAFloat(text);
+        return SignedZero(number->negative);
+    }
+    if (error != std::errc{} || end != out)
+        ThrowNotAFloat(text);
+    return value;
+}
+
+// Infinities and NaN never come from StrToFloat and the prices of finite rates and usage stay
+// finite, so they should not reach this function; should one do so, it gives "INF", "-INF" or
+// "NAN". StrToFloat refuses those texts, so such a value is never read back as a number.
+QString FloatToStr(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("NAN");
+    if (std::isinf(value))
+        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+    if (value == 0.0)
+        return QStringLiteral("0"); // negative zero included
+
+    // Rounded to 15 significant digits as "-d.ddddddddddddddde+ddd".
+    std::array<char, 32> rounded{};
+    const char *const roundedEnd =
+        std::to_chars(rounded.begin(), rounded.end(), value, std::chars_format::scientific,
+                      SignificantDigits - 1)
+            .ptr;
+    const char *p = rounded.data();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    std::array<char, SignificantDigits> digits{};
+    int digitCount = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p != '.')
+            digits[digitCount++] = *p;
+    }
+    ++p; // 'e'
+    if (*p == '+')
+        ++p; // from_chars reads '-' but not '+'
+    int exponent = 0;
+    std::from_chars(p, roundedEnd, exponent);
+    KeepWithinRange(digits, exponent);
+    while (digitCount > 1 && digits[digitCount - 1] == '0')
+        --digitCount;
+
+    // The longest results, "-0,0000" followed by 15 digits or "-d,ddddddddddddddE-324", fit.
+    std::array<char16_t, 32> text{};
+    qsizetype length = 0;
+    const auto put = [&](char16_t c) { text[length++] = c; };
+    const char16_t separator = decimalSeparator.unicode();
+    if (negative)
+        put(u'-');
+
+    // Fixed notation for at most 15 digits before the separator and at least 0.00001.
+    const bool fixed = exponent >= -5 && exponent < SignificantDigits;
+    if (fixed && exponent >= 0) {
+        for (int i = 0; i <= exponent; ++i)
+            put(i < digitCount ? digits[i] : u'0');
+        if (digitCount > exponent + 1) {
+            put(separator);
+            for (int i = exponent + 1; i < digitCount; ++i)
+                put(digits[i]);
+        }
+    } else if (fixed) {
+        put(u'0');
+        put(separator);
+        for (int i = -1; i > exponent; --i)
+            put(u'0');
+        for (int i = 0; i < digitCount; ++i)
+            put(digits[i]);
+    } else {
+        put(digits[0]);
+        if (digitCount > 1) {
+            put(separator);
+            for (int i = 1; i < digitCount; ++i)
+                put(digits[i]);
+        }
+        put(u'E');
+        std::array<char, 8> exponentText{};
+        const char *const exponentEnd =
+            std::to_chars(exponentText.begin(), exponentText.end(), exponent).ptr;
+        for (const char *e = exponentText.data(); e != exponentEnd; ++e)
+            put(*e);
+    }
+    return QString::fromUtf16(text.data(), length);
+}
