@@ -251,7 +251,7 @@ QString FloatToStr(double value)
     if (value == 0.0)
         return QStringLiteral("0"); // negative zero included
 
-    // Rounded to 15 significant digits as "-d.ddddddddddddddde+ddd".
+    // Rounded to 15 significant digits as "-d.dddddddddddddde+ddd" (14 digits after the point).
     std::array<char, 32> rounded{};
     const char *const roundedEnd =
         std::to_chars(rounded.begin(), rounded.end(), value, std::chars_format::scientific,
