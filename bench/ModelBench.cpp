@@ -1,0 +1,275 @@
+// Benchmarks of the calculation run and of the tariff file, each beside a peer measured in the
+// same run. Wall-clock time throughout: a save waits for the disk.
+
+#include "bench/TariffFileFixture.h"
+
+#include "model/Catalogue.h"
+#include "model/Pricing.h"
+#include "model/TariffModel.h"
+#include "model/Usage.h"
+#include "platform/Conversions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QWidget>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+
+// Files live beside the working directory (the build directory), on the disk a user's
+// configuration would be on; /tmp may be a RAM disk where a durable write costs nothing.
+class BenchFiles
+{
+public:
+    BenchFiles() : dir_(QDir::current().filePath(QStringLiteral("bench-files-XXXXXX")))
+    {
+        if (!dir_.isValid())
+            qFatal("cannot create the benchmark's directory");
+        fullBytes_ = WriteFullTariffFile(Changing());
+        WriteFullTariffFile(Settled());
+        createdAt_ = std::chrono::steady_clock::now();
+    }
+
+    // Read after its stamp was changed, so every reader parses it again.
+    [[nodiscard]] QString Changing() const { return dir_.filePath(QStringLiteral("RODARO.INI")); }
+    // Never touched after its creation: the state of the file between two saves.
+    [[nodiscard]] QString Settled() const
+    {
+        return dir_.filePath(QStringLiteral("settled/RODARO.INI"));
+    }
+    [[nodiscard]] QString SaveTarget() const { return dir_.filePath(QStringLiteral("saved.ini")); }
+    [[nodiscard]] QString PeerSaveTarget() const
+    {
+        return dir_.filePath(QStringLiteral("peer-saved.ini"));
+    }
+    [[nodiscard]] const QByteArray &FullBytes() const { return fullBytes_; }
+
+    // A new modification time, as when another program (or a save) has written the file.
+    void TouchChanging()
+    {
+        ++touches_;
+        const timespec times[2] = {{1'000'000'000 + touches_, 0}, {1'000'000'000 + touches_, 0}};
+        utimensat(AT_FDCWD, QFile::encodeName(Changing()).constData(), times, 0);
+    }
+
+    // The reader trusts a cached parse only when the file changed more than two seconds ago.
+    void WaitUntilSettled() const
+    {
+        std::this_thread::sleep_until(createdAt_ + std::chrono::milliseconds(2500));
+    }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray fullBytes_;
+    std::chrono::steady_clock::time_point createdAt_;
+    long touches_ = 0;
+};
+
+BenchFiles &Files()
+{
+    static BenchFiles files;
+    return files;
+}
+
+constexpr std::array<std::string_view, 3> SectionNames = {"EUROTEL", "T_MOBILE", "OSKAR"};
+
+// The reading that QSettings offers for the same file: the flag, then the 330 texts in data
+// order, each converted with the program's own StrToFloat.
+void LoadWithQSettings(const QString &path, RateTable &rates)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.value(QStringLiteral("ZKOUSKA/Zkouska")).toInt() != 1)
+        return;
+    for (const Tariff &tariff : Tariffs()) {
+        const QString prefix = Utf8(InfoOf(tariff.op).section) + QLatin1Char('/');
+        for (int column = 0; column < RateColumnCount; ++column) {
+            const QString key =
+                prefix + QString::fromStdString(RateKey(tariff, RateColumn(column)));
+            rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))] =
+                StrToFloat(settings.value(key).toString());
+        }
+    }
+}
+
+// ---- P4: LoadRates of a full saved file vs QSettings --------------------------------------
+
+void BM_P4_LoadRates_Changed(benchmark::State &state)
+{
+    TariffModel model(Files().Changing());
+    for (auto _ : state) {
+        state.PauseTiming();
+        Files().TouchChanging();
+        state.ResumeTiming();
+        model.LoadRates();
+        benchmark::DoNotOptimize(model.Rates);
+    }
+}
+BENCHMARK(BM_P4_LoadRates_Changed)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P4_QSettings_Changed(benchmark::State &state)
+{
+    RateTable rates{};
+    for (auto _ : state) {
+        state.PauseTiming();
+        Files().TouchChanging();
+        state.ResumeTiming();
+        LoadWithQSettings(Files().Changing(), rates);
+        benchmark::DoNotOptimize(rates);
+    }
+}
+BENCHMARK(BM_P4_QSettings_Changed)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P4_LoadRates_Settled(benchmark::State &state)
+{
+    Files().WaitUntilSettled();
+    TariffModel model(Files().Settled());
+    model.LoadRates();
+    for (auto _ : state) {
+        model.LoadRates();
+        benchmark::DoNotOptimize(model.Rates);
+    }
+}
+BENCHMARK(BM_P4_LoadRates_Settled)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P4_QSettings_Settled(benchmark::State &state)
+{
+    Files().WaitUntilSettled();
+    RateTable rates{};
+    for (auto _ : state) {
+        LoadWithQSettings(Files().Settled(), rates);
+        benchmark::DoNotOptimize(rates);
+    }
+}
+BENCHMARK(BM_P4_QSettings_Settled)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// ---- P3: one calculation run --------------------------------------------------------------
+
+// The work of "Spočítat" up to the showing of the results window: reload of the file, the 14
+// input texts read, 30 prices computed and written into 30 labels. Two usages alternate so
+// that every label really changes, as it does between two runs of a user.
+class CalculationRun
+{
+public:
+    explicit CalculationRun(const QString &tariffFile) : model_(tariffFile)
+    {
+        model_.SetDefaultRates();
+        for (auto &field : inputs_) {
+            field = new QLineEdit(&mainWindow_);
+            field->setMaxLength(5);
+        }
+        for (auto &label : prices_)
+            label = new QLabel(QStringLiteral("0"), &resultsWindow_);
+    }
+
+    void FillInputs(int variant)
+    {
+        static constexpr std::array<std::array<const char *, InputFieldCount>, 2> Usages = {{
+            {"120", "80", "30", "25", "10", "5", "40", "20", "10", "60", "30", "15", "12", "150"},
+            {"35", "12,5", "", "7", "", "", "90", "45", "", "", "18", "3", "", "40"},
+        }};
+        for (int i = 0; i < InputFieldCount; ++i)
+            inputs_[static_cast<std::size_t>(i)]->setText(
+                QString::fromLatin1(
+                    Usages[static_cast<std::size_t>(variant)][static_cast<std::size_t>(i)])
+                    .replace(QLatin1Char(','), DecimalSeparator()));
+    }
+
+    void Run()
+    {
+        model_.LoadRates();
+        std::array<QString, InputFieldCount> texts;
+        for (int i = 0; i < InputFieldCount; ++i)
+            texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
+        ReadUsage(texts, model_.Usage);
+        const auto &order = TariffsInDisplayOrder();
+        for (int i = 0; i < TariffCount; ++i)
+            prices_[static_cast<std::size_t>(i)]->setText(FloatToStr(
+                TariffPrice(*order[static_cast<std::size_t>(i)], model_.Usage, model_.Rates)));
+    }
+
+private:
+    TariffModel model_;
+    QWidget mainWindow_;
+    QWidget resultsWindow_;
+    std::array<QLineEdit *, InputFieldCount> inputs_{};
+    std::array<QLabel *, TariffCount> prices_{};
+};
+
+void BM_P3_CalculationRun_Changed(benchmark::State &state)
+{
+    CalculationRun run(Files().Changing());
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Files().TouchChanging();
+        run.FillInputs(variant ^= 1);
+        state.ResumeTiming();
+        run.Run();
+    }
+}
+BENCHMARK(BM_P3_CalculationRun_Changed)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P3_CalculationRun_Settled(benchmark::State &state)
+{
+    Files().WaitUntilSettled();
+    CalculationRun run(Files().Settled());
+    int variant = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.FillInputs(variant ^= 1);
+        state.ResumeTiming();
+        run.Run();
+    }
+}
+BENCHMARK(BM_P3_CalculationRun_Settled)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// ---- P5: a save of the 330 field texts vs one QSaveFile commit of the same bytes ----------
+
+void BM_P5_SaveRates(benchmark::State &state)
+{
+    TariffModel model(Files().SaveTarget());
+    const auto texts = DefaultFieldTexts();
+    model.SaveRates(texts);
+    for (auto _ : state)
+        model.SaveRates(texts);
+}
+BENCHMARK(BM_P5_SaveRates)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P5_QSaveFile(benchmark::State &state)
+{
+    const QByteArray &bytes = Files().FullBytes();
+    for (auto _ : state) {
+        QSaveFile file(Files().PeerSaveTarget());
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+            state.SkipWithError("QSaveFile failed");
+    }
+}
+BENCHMARK(BM_P5_QSaveFile)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Files();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
