@@ -1,0 +1,327 @@
+#include "ui/Unit1.h"
+
+#include "model/Catalogue.h"
+#include "model/Pricing.h"
+#include "platform/Conversions.h"
+#include "ui/ErrorReport.h"
+#include "ui/Forms.h"
+#include "ui/Style.h"
+#include "ui/TypedLengthLimit.h"
+#include "ui/Unit2.h"
+#include "ui/Unit3.h"
+#include "ui/Unit4.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFrame>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+
+namespace
+{
+
+constexpr QSize ClientSize(410, 370);
+
+// The input grid: three time bands across, the networks, WAP and SMS down.
+struct GridColumn {
+    const char *labelName;
+    const char *caption;
+};
+constexpr std::array<GridColumn, 3> GridColumns = {{
+    {"Label2", "Špička"},
+    {"Label3", "Mimo špičku"},
+    {"Label4", "Noční hodiny"},
+}};
+
+struct GridRow {
+    const char *labelName;
+    const char *caption;
+    std::array<int, GridColumns.size()> fields; // input field numbers, 0 where there is none
+};
+constexpr std::array<GridRow, 6> GridRows = {{
+    {"Label5", "Eurotel", {1, 2, 3}},
+    {"Label6", "Oskar", {4, 5, 6}},
+    {"Label7", "T-Mobile", {7, 8, 9}},
+    {"Label8", "Telecom", {10, 11, 12}},
+    {"Label11", "WAP", {0, 13, 0}},
+    {"Label9", "Počet odeslaných SMS", {0, 14, 0}},
+}};
+
+struct ButtonInfo {
+    const char *name;
+    const char *caption;
+    void (TForm1::*handler)(QObject *);
+};
+// Top to bottom.
+constexpr std::array<ButtonInfo, 5> Buttons = {{
+    {"Button1", "Spočítat", &TForm1::Button1Click},
+    {"Button4", "Vynulovat", &TForm1::Button4Click},
+    {"Button5", "Nastavení", &TForm1::Button5Click},
+    {"Button2", "O programu", &TForm1::Button2Click},
+    {"Button3", "Konec", &TForm1::Button3Click},
+}};
+
+// Pixel layout at 96 dots per inch.
+constexpr QRect PanelRect(8, 8, 305, 265);
+constexpr int GridLeft = 112, GridColumnPitch = 62, FieldWidth = 56, FieldHeight = 21;
+constexpr int HeaderTop = 42, RowTop = 62, RowPitch = 32;
+constexpr int ButtonLeft = 321, ButtonTop = 8, ButtonPitch = 33;
+constexpr QSize ButtonSize(81, 25);
+constexpr QRect ProfileGroupRect(8, 282, 394, 80);
+constexpr int ProfileColumnLeft[] = {16, 200};
+constexpr int ProfileTop = 24, ProfilePitch = 18;
+
+QString Text(const char *utf8)
+{
+    return QString::fromUtf8(utf8);
+}
+
+QString FieldName(int number)
+{
+    return QStringLiteral("Edit%1").arg(number);
+}
+
+QLabel *MakeLabel(QWidget *parent, const char *name, const QString &text)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QString::fromLatin1(name));
+    return label;
+}
+
+QFont TitleFont(bool bold)
+{
+    QFont font = ProgramFont();
+    font.setPixelSize(13);
+    font.setBold(bold);
+    return font;
+}
+
+} // namespace
+
+TForm1::TForm1(const QString &tariffFileName, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      model_(tariffFileName)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Sazbomer"));
+    setFont(ProgramFont());
+    setFixedSize(ClientSize);
+    BuildInputPanel();
+    BuildButtons();
+    BuildProfileGroup();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+
+    Model().SetRatesShownCallback([] {
+        if (Form4)
+            Form4->ShowRates();
+    });
+    SetDefaultRates(this);
+    FormCreate(this);
+}
+
+TForm1::~TForm1()
+{
+    Form1 = nullptr;
+}
+
+void TForm1::BuildInputPanel()
+{
+    auto *panel = new QFrame(this);
+    panel->setObjectName(QStringLiteral("Panel1"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setGeometry(PanelRect);
+
+    auto *title = MakeLabel(panel, "Label1", Text("Počet provolaných minut:"));
+    title->setFont(TitleFont(true));
+    title->adjustSize();
+    title->move(12, 12);
+    total_ = MakeLabel(panel, "Label12", QStringLiteral("0"));
+    total_->setFont(TitleFont(false));
+    total_->setGeometry(title->geometry().right() + 6, 12, 120, title->height());
+
+    for (std::size_t column = 0; column < GridColumns.size(); ++column) {
+        auto *header =
+            MakeLabel(panel, GridColumns[column].labelName, Text(GridColumns[column].caption));
+        header->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
+        header->setGeometry(GridLeft + int(column) * GridColumnPitch - 3, HeaderTop, FieldWidth + 6,
+                            16);
+    }
+    for (std::size_t row = 0; row < GridRows.size(); ++row) {
+        const GridRow &info = GridRows[row];
+        const int top = RowTop + int(row) * RowPitch;
+        auto *caption = MakeLabel(panel, info.labelName, Text(info.caption));
+        caption->setGeometry(12, top, GridLeft + GridColumnPitch - 16, FieldHeight);
+        for (std::size_t column = 0; column < info.fields.size(); ++column) {
+            const int number = info.fields[column];
+            if (number == 0)
+                continue;
+            auto *field = new QLineEdit(panel);
+            field->setObjectName(FieldName(number));
+            field->setAccessibleName(info.fields[0] == 0
+                                         ? Text(info.caption)
+                                         : Text(info.caption) + QStringLiteral(", ") +
+                                               Text(GridColumns[column].caption));
+            field->setGeometry(GridLeft + int(column) * GridColumnPitch, top, FieldWidth,
+                               FieldHeight);
+            LimitTypedLength(field);
+            connect(field, &QLineEdit::textChanged, this,
+                    [this, field] { Guarded([&] { Edit1Change(field); }); });
+            inputs_[std::size_t(number - 1)] = field;
+        }
+    }
+    // WAP and SMS captions reach into the first column, where they have no field.
+    for (const char *name : {"Label11", "Label9"})
+        panel->findChild<QLabel *>(QString::fromLatin1(name))
+            ->setFixedWidth(GridLeft + GridColumnPitch - 16);
+}
+
+void TForm1::BuildButtons()
+{
+    for (std::size_t i = 0; i < Buttons.size(); ++i) {
+        auto *button = new QPushButton(Text(Buttons[i].caption), this);
+        button->setObjectName(QString::fromLatin1(Buttons[i].name));
+        button->setAutoDefault(false);
+        button->setGeometry(
+            QRect(QPoint(ButtonLeft, ButtonTop + int(i) * ButtonPitch), ButtonSize));
+        const auto handler = Buttons[i].handler;
+        connect(button, &QPushButton::clicked, this,
+                [this, button, handler] { Guarded([&] { (this->*handler)(button); }); });
+    }
+}
+
+void TForm1::BuildProfileGroup()
+{
+    auto *group = new QGroupBox(this);
+    group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setGeometry(ProfileGroupRect);
+
+    // The check box sits on the group's top edge, where a caption would be.
+    profilesSwitch_ = new QCheckBox(Text("Použít předdefinované tarify"), group);
+    profilesSwitch_->setObjectName(QStringLiteral("CheckBox1"));
+    profilesSwitch_->setAutoFillBackground(true);
+    profilesSwitch_->adjustSize();
+    profilesSwitch_->move(8, 0);
+    connect(profilesSwitch_, &QCheckBox::toggled, this,
+            [this] { Guarded([this] { CheckBox1Click(profilesSwitch_); }); });
+
+    for (int i = 0; i < ProfileCount; ++i) {
+        auto *button = new QRadioButton(Utf8(UsageProfiles[std::size_t(i)].name), group);
+        button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
+        button->adjustSize();
+        button->move(ProfileColumnLeft[i / 3], ProfileTop + (i % 3) * ProfilePitch);
+        button->setEnabled(false);
+        button->setChecked(i == 0);
+        // Only a button that becomes the selected one applies its profile.
+        connect(button, &QRadioButton::toggled, this, [this, i](bool selected) {
+            if (selected)
+                Guarded([this, i] { ApplyProfile(i); });
+        });
+        profileButtons_[std::size_t(i)] = button;
+    }
+}
+
+std::array<QString, InputFieldCount> TForm1::InputTexts() const
+{
+    std::array<QString, InputFieldCount> texts;
+    for (std::size_t i = 0; i < texts.size(); ++i)
+        texts[i] = inputs_[i]->text();
+    return texts;
+}
+
+void TForm1::SetDefaultRates(QObject *)
+{
+    Model().SetDefaultRates();
+}
+
+void TForm1::LoadRates(QObject *)
+{
+    Model().LoadRates();
+}
+
+void TForm1::FormCreate(QObject *)
+{
+    const QIcon icon(QStringLiteral(":/ICON.png"));
+    setWindowIcon(icon);
+    QApplication::setWindowIcon(icon);
+}
+
+void TForm1::Button1Click(QObject *Sender)
+{
+    // A failed write while the rates fall back to the defaults is no input error: it goes to
+    // the general error report.
+    LoadRates(Sender);
+    try {
+        ReadUsage(InputTexts(), Model().Usage);
+        for (const Tariff *tariff : TariffsInDisplayOrder()) {
+            const double price = TariffPrice(*tariff, Model().Usage, Model().Rates);
+            if (Form2)
+                Form2->SetResult(*tariff, FloatToStr(price));
+        }
+        if (Form2)
+            Form2->ShowModal();
+    } catch (const EConvertError &) {
+        ShowInputWarning(this);
+    } catch (const Exception &) {
+        ShowInputWarning(this);
+    }
+}
+
+void TForm1::Button2Click(QObject *)
+{
+    if (Form3)
+        Form3->ShowModal();
+}
+
+void TForm1::Button3Click(QObject *)
+{
+    close();
+}
+
+void TForm1::Button4Click(QObject *)
+{
+    for (QLineEdit *field : inputs_)
+        field->setText(QString());
+}
+
+void TForm1::Button5Click(QObject *)
+{
+    if (Form4)
+        Form4->ShowModal();
+}
+
+void TForm1::Edit1Change(QObject *)
+{
+    std::array<QString, MinuteFieldCount> minutes;
+    for (std::size_t i = 0; i < minutes.size(); ++i)
+        minutes[i] = inputs_[i]->text();
+    total_->setText(FloatToStr(MinutesTotal(minutes)));
+}
+
+void TForm1::CheckBox1Click(QObject *Sender)
+{
+    const bool on = profilesSwitch_->isChecked();
+    for (QRadioButton *button : profileButtons_)
+        button->setEnabled(on);
+    if (on)
+        RadioButton1Click(Sender);
+}
+
+void TForm1::RadioButton1Click(QObject *)
+{
+    ApplyProfile(0);
+}
+
+void TForm1::ApplyProfile(int index)
+{
+    const UsageProfile &profile = UsageProfiles[std::size_t(index)];
+    for (std::size_t i = 0; i < inputs_.size(); ++i)
+        inputs_[i]->setText(QString::number(profile.fieldValues[i]));
+}

@@ -1,0 +1,117 @@
+#include "ui/Unit2.h"
+
+#include "ui/ErrorReport.h"
+#include "ui/Forms.h"
+#include "ui/Style.h"
+#include "ui/Unit1.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <string_view>
+
+namespace
+{
+
+constexpr QSize ClientSize(358, 366);
+
+struct GroupInfo {
+    const char *name;
+    Operator op;
+    QRect rect;
+    std::string_view lineBefore; // the tariff code the group's separator line stands above
+    const char *lineName;
+};
+constexpr std::array<GroupInfo, OperatorCount> Groups = {{
+    {"GroupBox1", Operator::Eurotel, QRect(8, 4, 161, 201), "Ego", "Bevel1"},
+    {"GroupBox2", Operator::Oskar, QRect(8, 209, 161, 153), "Ooo", "Bevel2"},
+    {"GroupBox3", Operator::TMobile, QRect(189, 4, 161, 201), "Pts", "Bevel3"},
+}};
+
+constexpr int RowTop = 18, RowPitch = 16, RowHeight = 15, NameLeft = 8, ResultLeft = 92;
+constexpr int LineGap = 5;
+constexpr QRect BackButtonRect(269, 333, 81, 25);
+
+QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(name);
+    QFont font = label->font();
+    font.setBold(bold);
+    label->setFont(font);
+    return label;
+}
+
+} // namespace
+
+TForm2::TForm2(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form2"));
+    setWindowTitle(QStringLiteral("Výpočet"));
+    setFont(ProgramFont());
+    setFixedSize(ClientSize);
+
+    for (const GroupInfo &groupInfo : Groups) {
+        auto *group = new QGroupBox(Utf8(InfoOf(groupInfo.op).name), this);
+        group->setObjectName(QString::fromLatin1(groupInfo.name));
+        group->setGeometry(groupInfo.rect);
+        group->setFocusPolicy(Qt::NoFocus);
+        int top = RowTop;
+        for (const Tariff *tariff : TariffsInDisplayOrder()) {
+            if (tariff->op != groupInfo.op)
+                continue;
+            if (tariff->code == groupInfo.lineBefore) {
+                auto *line = new QFrame(group);
+                line->setObjectName(QString::fromLatin1(groupInfo.lineName));
+                line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
+                line->setGeometry(NameLeft, top, group->width() - 2 * NameLeft, 2);
+                top += LineGap;
+            }
+            auto *name = MakeLabel(group, Utf8(tariff->nameLabel), Utf8(tariff->name), true);
+            name->setGeometry(NameLeft, top, ResultLeft - NameLeft - 2, RowHeight);
+            auto *result =
+                MakeLabel(group, Utf8(tariff->resultLabel), QString::fromUtf8("Kč"), false);
+            result->move(ResultLeft, top);
+            result->adjustSize();
+            results_[std::size_t(tariff->index)] = result;
+            top += RowPitch;
+        }
+    }
+
+    auto *back = new QPushButton(QString::fromUtf8("Zpět"), this);
+    back->setObjectName(QStringLiteral("Button1"));
+    back->setAutoDefault(false);
+    back->setGeometry(BackButtonRect);
+    connect(back, &QPushButton::clicked, this,
+            [this, back] { Guarded([&] { Button1Click(back); }); });
+}
+
+TForm2::~TForm2()
+{
+    Form2 = nullptr;
+}
+
+int TForm2::ShowModal()
+{
+    return placement_.Exec(*this, Form1);
+}
+
+void TForm2::SetResult(const Tariff &tariff, const QString &text)
+{
+    QLabel *const label = ResultLabel(tariff);
+    label->setText(text);
+    label->adjustSize();
+}
+
+QLabel *TForm2::ResultLabel(const Tariff &tariff) const
+{
+    return results_[std::size_t(tariff.index)];
+}
+
+void TForm2::Button1Click(QObject *)
+{
+    reject();
+}
