@@ -68,7 +68,7 @@ constexpr std::array<ButtonInfo, 5> Buttons = {{
 
 // Pixel layout at 96 dots per inch.
 constexpr QRect PanelRect(8, 8, 305, 265);
-constexpr int GridLeft = 112, GridColumnPitch = 62, FieldWidth = 56, FieldHeight = 21;
+constexpr int GridLeft = 80, GridColumnPitch = 72, FieldWidth = 60, FieldHeight = 21;
 constexpr int HeaderTop = 42, RowTop = 62, RowPitch = 32;
 constexpr int ButtonLeft = 321, ButtonTop = 8, ButtonPitch = 33;
 constexpr QSize ButtonSize(81, 25);
