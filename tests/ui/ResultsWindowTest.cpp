@@ -1,0 +1,169 @@
+// The results window: its rows as the catalogue gives them, closing, and where it opens.
+
+#include "UiTestSupport.h"
+
+#include "model/Catalogue.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+using namespace UiTest;
+
+namespace
+{
+
+// Presses "Spočítat" in the main window and hands the results window to `whileShown`, which
+// must close it. Returns how many modal windows came up.
+int CalculateAndThen(const std::function<void()> &whileShown)
+{
+    return RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                         [&](QWidget *modal) {
+                             QCOMPARE(modal, static_cast<QWidget *>(Form2));
+                             whileShown();
+                         });
+}
+
+void Back()
+{
+    Click(Find<QPushButton>(Form2, "Button1"));
+}
+
+const char *GroupOf(Operator op)
+{
+    switch (op) {
+    case Operator::Eurotel:
+        return "GroupBox1";
+    case Operator::Oskar:
+        return "GroupBox2";
+    case Operator::TMobile:
+        return "GroupBox3";
+    }
+    return "";
+}
+
+} // namespace
+
+class ResultsWindowTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void rowsFollowTheCatalogue();
+    void separatorLinesStandAboveTheirRows();
+    void onlyTheBackButtonTakesFocus();
+    void closeBoxActsLikeBack();
+    void firstShowingCentresOverTheMainWindowLaterOnesKeepThePlace();
+    void centringNeverGoesBeyondTheScreenOrigin();
+};
+
+void ResultsWindowTest::rowsFollowTheCatalogue()
+{
+    Windows windows;
+    QCOMPARE(Form2->windowTitle(), QStringLiteral("Výpočet"));
+    QCOMPARE(Form2->size(), QSize(358, 366));
+    QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
+    QVERIFY(!(Form2->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(!(Form2->windowFlags() & Qt::WindowMinimizeButtonHint));
+    QCOMPARE(Find<QGroupBox>(Form2, "GroupBox1")->title(), QStringLiteral("Eurotel"));
+    QCOMPARE(Find<QGroupBox>(Form2, "GroupBox2")->title(), QStringLiteral("Oskar"));
+    QCOMPARE(Find<QGroupBox>(Form2, "GroupBox3")->title(), QStringLiteral("T-Mobile"));
+    QCOMPARE(Find<QPushButton>(Form2, "Button1")->text(), QStringLiteral("Zpět"));
+
+    QMap<Operator, int> lastTop;
+    for (const Tariff *tariff : TariffsInDisplayOrder()) {
+        auto *group = Find<QGroupBox>(Form2, QString::fromLatin1(GroupOf(tariff->op)));
+        auto *name = Find<QLabel>(group, Utf8(tariff->nameLabel));
+        auto *result = Find<QLabel>(group, Utf8(tariff->resultLabel));
+        QCOMPARE(name->text(), Utf8(tariff->name));
+        QVERIFY(name->font().bold());
+        QVERIFY(!result->font().bold());
+        QCOMPARE(result->text(), QStringLiteral("Kč"));
+        QCOMPARE(result->y(), name->y());
+        QVERIFY(result->x() >= name->geometry().right());
+        QVERIFY(name->y() > lastTop.value(tariff->op, -1)); // top to bottom in screen order
+        lastTop[tariff->op] = name->y();
+        // Every row lies inside its group and the name is not cut.
+        QVERIFY(group->rect().contains(name->geometry()));
+        QVERIFY(name->width() >= name->sizeHint().width());
+    }
+    QCOMPARE(Find<QLabel>(Form2, "Label13")->text(), QStringLiteral("Řekni mi"));
+    QCOMPARE(Find<QLabel>(Form2, "Label58")->text(), QStringLiteral("Twist Standart"));
+}
+
+void ResultsWindowTest::separatorLinesStandAboveTheirRows()
+{
+    Windows windows;
+    const std::tuple<const char *, const char *, const char *> lines[] = {
+        {"Bevel1", "Label38", "Label39"}, // SMS/Data | Go Original
+        {"Bevel2", "Label46", "Label48"}, // Na zisk | Oskarta
+        {"Bevel3", "Label51", "Label58"}, // 400 HIT | Twist Standart
+    };
+    for (const auto &[line, above, below] : lines) {
+        auto *bevel = Find<QFrame>(Form2, line);
+        QCOMPARE(bevel->frameShape(), QFrame::HLine);
+        QVERIFY(bevel->y() >= Find<QLabel>(Form2, above)->geometry().bottom());
+        QVERIFY(bevel->geometry().bottom() <= Find<QLabel>(Form2, below)->y());
+    }
+}
+
+void ResultsWindowTest::onlyTheBackButtonTakesFocus()
+{
+    Windows windows;
+    for (QWidget *child : Form2->findChildren<QWidget *>())
+        if (child->objectName() != QStringLiteral("Button1"))
+            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+}
+
+void ResultsWindowTest::closeBoxActsLikeBack()
+{
+    Windows windows;
+    windows.ShowMain();
+    QCOMPARE(CalculateAndThen([] { Form2->close(); }), 1);
+    QVERIFY(!Form2->isVisible());
+    QCOMPARE(Find<QLabel>(Form2, "LRelax")->text(), QStringLiteral("204,75"));
+    // The window is hidden, not gone: it opens again for the next run.
+    QCOMPARE(CalculateAndThen(Back), 1);
+}
+
+void ResultsWindowTest::firstShowingCentresOverTheMainWindowLaterOnesKeepThePlace()
+{
+    Windows windows;
+    windows.ShowMain();
+    Form1->move(300, 200);
+    QPoint first;
+    CalculateAndThen([&] {
+        const QPoint offset = Form2->frameGeometry().center() - Form1->frameGeometry().center();
+        QVERIFY2(offset.manhattanLength() <= 4, "centred over the main window");
+        first = Form2->pos();
+        Form2->move(first + QPoint(-120, 35)); // the user drags it away
+        Back();
+    });
+    Form1->move(20, 10); // and moves the main window too
+    CalculateAndThen([&] {
+        QCOMPARE(Form2->pos(), first + QPoint(-120, 35));
+        Back();
+    });
+    CalculateAndThen([&] {
+        QCOMPARE(Form2->pos(), first + QPoint(-120, 35));
+        Back();
+    });
+}
+
+void ResultsWindowTest::centringNeverGoesBeyondTheScreenOrigin()
+{
+    Windows windows;
+    windows.ShowMain();
+    Form1->move(-200, -150);
+    CalculateAndThen([] {
+        QCOMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
+        Back();
+    });
+}
+
+SAZBOMER_UI_TEST_MAIN(ResultsWindowTest)
+#include "ResultsWindowTest.moc"
