@@ -1,0 +1,105 @@
+// No text a user can type or paste changes the tariff file's structure. The 330 field texts come
+// from the input (records of a field number, a length and UTF-16 code units, so every character
+// the fields can hold is reachable); they are saved over a file from an earlier save, and the
+// result is read with an independent line parser: exactly the expected sections and keys in
+// their order, each value the text as written, or the save refused and the file unchanged.
+
+#include "FuzzSupport.h"
+#include "model/TariffModel.h"
+#include "platform/Conversions.h"
+#include "platform/Exception.h"
+#include "tests/reliability/IniStructure.h"
+
+#include <algorithm>
+#include <array>
+
+namespace
+{
+
+using FieldTexts = std::array<QString, RateCount>;
+
+const QString &FilePath()
+{
+    static const QString path = ScratchDir() + QStringLiteral("/RODARO.INI");
+    return path;
+}
+
+FieldTexts DefaultTexts()
+{
+    FieldTexts texts;
+    for (int k = 1; k <= RateCount; ++k) {
+        const FieldRate field = RateOfField(k);
+        texts[static_cast<std::size_t>(k - 1)] =
+            FloatToStr(field.tariff->defaults[static_cast<std::size_t>(field.column)]);
+    }
+    return texts;
+}
+
+// The file as a first save of the default texts leaves it.
+const QByteArray &EarlierSave()
+{
+    static const QByteArray bytes = [] {
+        QFile::remove(FilePath());
+        TariffModel model(FilePath());
+        const FieldTexts texts = DefaultTexts();
+        model.SaveRates(texts);
+        return ReadBytes(FilePath());
+    }();
+    return bytes;
+}
+
+FieldTexts TextsFrom(FuzzInput &input)
+{
+    FieldTexts texts = DefaultTexts();
+    while (!input.Empty()) {
+        const int field = (input.Byte() << 8 | input.Byte()) % RateCount;
+        const std::size_t units = input.Byte() % 16;
+        texts[static_cast<std::size_t>(field)] = FuzzInput::Utf16(input.Bytes(units * 2));
+    }
+    return texts;
+}
+
+QString Describe(const IniStructure &s)
+{
+    QString text;
+    for (const IniEntry &e : s.entries)
+        text += QStringLiteral("[%1] %2=%3\n")
+                    .arg(QString::fromStdString(e.section), QString::fromStdString(e.key),
+                         QString::fromStdString(e.value));
+    for (const std::string &line : s.strayLines)
+        text += QStringLiteral("stray: %1\n").arg(QString::fromStdString(line));
+    return text;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    SetDecimalSeparator(QLatin1Char(','));
+    const QByteArray &before = EarlierSave();
+    WriteBytes(FilePath(), {before.constData(), static_cast<std::size_t>(before.size())});
+
+    FuzzInput input(data, size);
+    const FieldTexts texts = TextsFrom(input);
+    const bool mustRefuse = std::any_of(texts.begin(), texts.end(), BreaksALine);
+
+    TariffModel model(FilePath());
+    bool refused = false;
+    try {
+        model.SaveRates(texts);
+    } catch (const Exception &) {
+        refused = true;
+    }
+    const QByteArray after = ReadBytes(FilePath());
+    Check(refused == mustRefuse, "a save is refused exactly for a text that breaks a line");
+    if (refused) {
+        Check(after == before, "a refused save leaves the file byte for byte");
+        return 0;
+    }
+    const IniStructure got = ParseIniStructure({after.constData(), std::size_t(after.size())});
+    const IniStructure expected = ExpectedSaveStructure(texts);
+    Check(got.sections == expected.sections && got.entries == expected.entries &&
+              got.strayLines.empty(),
+          "the saved file holds exactly the flag and the 330 texts", Describe(got));
+    return 0;
+}
