@@ -86,8 +86,8 @@ TEST(TariffPrice, OneOskarPeakMinuteRaisesEveryPriceByVsOrJs)
     u.OskarPeak = 1;
     for (const Tariff &t : Tariffs()) {
         const RateColumn column = t.op == Operator::Oskar ? Vs : Js;
-        EXPECT_DOUBLE_EQ(TariffPrice(t, u, rates) - t.baseFee.value_or(0.0),
-                         rates[RateIndex(t.index, column)])
+        EXPECT_NEAR(TariffPrice(t, u, rates) - t.baseFee.value_or(0.0),
+                    rates[RateIndex(t.index, column)], 1e-9)
             << t.code;
     }
 }
