@@ -1,6 +1,7 @@
 // Benchmarks of the calculation run and of the tariff file, each beside a peer measured in the
 // same run. Wall-clock time throughout: a save waits for the disk.
 
+#include "bench/BenchFiles.h"
 #include "bench/TariffFileFixture.h"
 
 #include "model/Catalogue.h"
@@ -9,81 +10,16 @@
 #include "model/Usage.h"
 #include "platform/Conversions.h"
 
-#include <QApplication>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <QSettings>
-#include <QTemporaryDir>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <thread>
-
 namespace
 {
-
-// Files live beside the working directory (the build directory), on the disk a user's
-// configuration would be on; /tmp may be a RAM disk where a durable write costs nothing.
-class BenchFiles
-{
-public:
-    BenchFiles() : dir_(QDir::current().filePath(QStringLiteral("bench-files-XXXXXX")))
-    {
-        if (!dir_.isValid())
-            qFatal("cannot create the benchmark's directory");
-        fullBytes_ = WriteFullTariffFile(Changing());
-        WriteFullTariffFile(Settled());
-        createdAt_ = std::chrono::steady_clock::now();
-    }
-
-    // Read after its stamp was changed, so every reader parses it again.
-    [[nodiscard]] QString Changing() const { return dir_.filePath(QStringLiteral("RODARO.INI")); }
-    // Never touched after its creation: the state of the file between two saves.
-    [[nodiscard]] QString Settled() const
-    {
-        return dir_.filePath(QStringLiteral("settled/RODARO.INI"));
-    }
-    [[nodiscard]] QString SaveTarget() const { return dir_.filePath(QStringLiteral("saved.ini")); }
-    [[nodiscard]] QString PeerSaveTarget() const
-    {
-        return dir_.filePath(QStringLiteral("peer-saved.ini"));
-    }
-    [[nodiscard]] const QByteArray &FullBytes() const { return fullBytes_; }
-
-    // A new modification time, as when another program (or a save) has written the file.
-    void TouchChanging()
-    {
-        ++touches_;
-        const timespec times[2] = {{1'000'000'000 + touches_, 0}, {1'000'000'000 + touches_, 0}};
-        utimensat(AT_FDCWD, QFile::encodeName(Changing()).constData(), times, 0);
-    }
-
-    // The reader trusts a cached parse only when the file changed more than two seconds ago.
-    void WaitUntilSettled() const
-    {
-        std::this_thread::sleep_until(createdAt_ + std::chrono::milliseconds(2500));
-    }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray fullBytes_;
-    std::chrono::steady_clock::time_point createdAt_;
-    long touches_ = 0;
-};
-
-BenchFiles &Files()
-{
-    static BenchFiles files;
-    return files;
-}
-
-constexpr std::array<std::string_view, 3> SectionNames = {"EUROTEL", "T_MOBILE", "OSKAR"};
 
 // The reading that QSettings offers for the same file: the flag, then the 330 texts in data
 // order, each converted with the program's own StrToFloat.
@@ -259,17 +195,3 @@ void BM_P5_QSaveFile(benchmark::State &state)
 BENCHMARK(BM_P5_QSaveFile)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    Files();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -4,6 +4,7 @@
 // slower stretch of a shared machine falls on all of them alike.
 //
 // startup_runner [--runs N] [--warmup N] [--tariff-file RELATIVE] NAME=PROGRAM...
+// startup_runner --prepare-home DIR   (writes such a home folder and stops; for profiling)
 // Every program gets a home folder of its own (HOME, XDG_CONFIG_HOME, XDG_RUNTIME_DIR) that
 // holds a full saved tariff file at RELATIVE (default .config/Rodaro/RODARO.INI); the file
 // must still hold the same bytes at the end, or the program has not read what was measured.
@@ -171,6 +172,13 @@ int main(int argc, char **argv)
     std::vector<Program> programs;
     for (int i = 1; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == QLatin1String("--prepare-home") && i + 1 < argc) {
+            const QDir home(QString::fromLocal8Bit(argv[++i]));
+            home.mkpath(QStringLiteral("runtime"));
+            chmod(QFile::encodeName(home.filePath(QStringLiteral("runtime"))).constData(), 0700);
+            WriteFullTariffFile(home.filePath(tariffFile));
+            return 0;
+        }
         if (arg == QLatin1String("--runs") && i + 1 < argc)
             runs = std::atoi(argv[++i]);
         else if (arg == QLatin1String("--warmup") && i + 1 < argc)
