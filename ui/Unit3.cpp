@@ -50,6 +50,9 @@ void AddTextLine(QWidget *window, const TextLine &line)
 {
     auto *label = new QLabel(QString::fromUtf8(line.text), window);
     label->setObjectName(QLatin1String(line.name));
+    // Plain text: the e-mail and web addresses are no links.
+    label->setTextFormat(Qt::PlainText);
+    label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(TextFont(line.pixelSize));
     label->adjustSize();
     label->setGeometry(line.left, line.top, label->width(), line.height);

@@ -1,0 +1,177 @@
+// The about window: its texts, the picture band painted from the program's bitmap, and its
+// showing and closing.
+
+#include "UiTestSupport.h"
+
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+#include "ui/Unit3.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace UiTest;
+
+namespace
+{
+
+const QString AboutButton = QStringLiteral("Button2"); // "O programu" in the main window
+
+QPushButton *OkButton()
+{
+    return Find<QPushButton>(Form3, QStringLiteral("Button1"));
+}
+
+// Opens the about window with the main window's button and runs `whileOpen` while it is shown;
+// `whileOpen` must close it.
+void WithAboutOpen(const std::function<void()> &whileOpen)
+{
+    const int modals = RunWithModals([] { Click(Find<QPushButton>(Form1, AboutButton)); },
+                                     [&](QWidget *modal) {
+                                         QCOMPARE(modal, static_cast<QWidget *>(Form3));
+                                         whileOpen();
+                                     });
+    QCOMPARE(modals, 1);
+}
+
+void CloseWithOk()
+{
+    Click(OkButton());
+    QVERIFY(!Form3->isVisible());
+}
+
+} // namespace
+
+class AboutWindowTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAndTexts()
+    {
+        Windows windows;
+        QCOMPARE(Form3->windowTitle(), QStringLiteral("O programu"));
+        QCOMPARE(Form3->size(), QSize(253, 238));
+        QCOMPARE(Form3->minimumSize(), Form3->maximumSize());
+        QVERIFY(!(Form3->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QVERIFY(!(Form3->windowFlags() & Qt::WindowMinimizeButtonHint));
+
+        const std::array<std::tuple<const char *, QPoint, int, int>, 6> lines = {{
+            {"Label1", {79, 73}, 18, 16},
+            {"Label2", {96, 96}, 14, 11},
+            {"Label3", {40, 120}, 14, 11},
+            {"Label4", {80, 152}, 14, 11},
+            {"Label5", {72, 168}, 14, 11},
+            {"Label6", {32, 181}, 14, 11},
+        }};
+        for (const auto &[name, place, height, pixelSize] : lines) {
+            auto *label = Find<QLabel>(Form3, QLatin1String(name));
+            QCOMPARE(label->pos(), place);
+            QCOMPARE(label->height(), height);
+            QVERIFY2(!label->text().isEmpty(), name);
+            // Fully inside the window, below the band.
+            QVERIFY2(Form3->rect().contains(label->geometry()), name);
+            const QFontInfo font(label->font());
+            QVERIFY(font.bold());
+            QVERIFY(font.fixedPitch());
+            QCOMPARE(font.pixelSize(), pixelSize);
+            QCOMPARE(label->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(label->textInteractionFlags(), Qt::NoTextInteraction);
+        }
+        QCOMPARE(Find<QLabel>(Form3, QStringLiteral("Label1"))->text(), QStringLiteral("Sazbomer"));
+        QCOMPARE(Find<QLabel>(Form3, QStringLiteral("Label2"))->text(),
+                 QStringLiteral("Verze 1.0"));
+
+        QCOMPARE(OkButton()->text(), QStringLiteral("OK"));
+        QCOMPARE(OkButton()->geometry(), QRect(160, 208, 65, 25));
+        QVERIFY(!OkButton()->isDefault());
+        QVERIFY(!OkButton()->autoDefault());
+    }
+
+    // The band is the bitmap, unscaled, at the top left corner: its last three columns fall
+    // beyond the window's right edge, and below its 63 rows the window's face shows.
+    void bandIsThePictureCutAtTheRightEdge()
+    {
+        Windows windows;
+        const QImage bitmap(QStringLiteral(":/BITMAP.bmp"));
+        QCOMPARE(bitmap.size(), QSize(256, 63));
+        QCOMPARE(bitmap.format(), QImage::Format_Indexed8);
+        WithAboutOpen([&] {
+            const QImage shown = Form3->grab().toImage();
+            QCOMPARE(shown.size(), QSize(253, 238));
+            const QColor face = Form3->palette().color(QPalette::Window);
+            for (const QPoint p : {QPoint(0, 0), QPoint(40, 30), QPoint(128, 20), QPoint(200, 45),
+                                   QPoint(252, 0), QPoint(252, 62), QPoint(0, 62), QPoint(100, 62)})
+                QCOMPARE(shown.pixelColor(p), bitmap.pixelColor(p));
+            // Had the picture been scaled to the window's width, these would differ.
+            for (int y = 0; y < 63; ++y)
+                QCOMPARE(shown.pixelColor(252, y), bitmap.pixelColor(252, y));
+            for (const int x : {0, 100, 252}) {
+                QVERIFY(bitmap.pixelColor(x, 62) != face);
+                QCOMPARE(shown.pixelColor(x, 63), face);
+            }
+            CloseWithOk();
+        });
+    }
+
+    // Each showing paints the band afresh, also after the window was covered.
+    void repaintsTheBand()
+    {
+        Windows windows;
+        const QImage bitmap(QStringLiteral(":/BITMAP.bmp"));
+        for (int showing = 0; showing < 2; ++showing) {
+            WithAboutOpen([&] {
+                QCOMPARE(Form3->grab(QRect(0, 0, 253, 63)).toImage().pixelColor(128, 20),
+                         bitmap.pixelColor(128, 20));
+                CloseWithOk();
+            });
+        }
+    }
+
+    // "OK" and the close box end the showing; Esc and Enter do nothing.
+    void okClosesEscapeDoesNot()
+    {
+        Windows windows;
+        int result = -1;
+        RunWithModals([&] { result = Form3->ShowModal(); },
+                      [](QWidget *) {
+                          QCOMPARE(Form3->focusWidget(), static_cast<QWidget *>(OkButton()));
+                          QTest::keyClick(Form3, Qt::Key_Escape);
+                          QTest::keyClick(Form3, Qt::Key_Return);
+                          QVERIFY(Form3->isVisible());
+                          CloseWithOk();
+                      });
+        QCOMPARE(result, int(QDialog::Rejected));
+        WithAboutOpen([] {
+            Form3->close();
+            QVERIFY(!Form3->isVisible());
+        });
+        QVERIFY(Form1 != nullptr);
+    }
+
+    // The first showing centres the window over the main window; later showings keep the place
+    // where it was left, also when the main window has moved.
+    void placementIsRemembered()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QPoint moved;
+        WithAboutOpen([&] {
+            const QPoint offset = Form3->frameGeometry().center() - Form1->frameGeometry().center();
+            QVERIFY(offset.manhattanLength() <= 2);
+            moved = Form3->pos() + QPoint(55, -20);
+            Form3->move(moved);
+            CloseWithOk();
+        });
+        Form1->move(Form1->pos() - QPoint(25, 25));
+        WithAboutOpen([&] {
+            QCOMPARE(Form3->pos(), moved);
+            CloseWithOk();
+        });
+    }
+};
+
+SAZBOMER_UI_TEST_MAIN(AboutWindowTest)
+#include "AboutWindowTest.moc"
