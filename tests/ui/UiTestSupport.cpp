@@ -27,6 +27,13 @@ QList<QPointer<QWidget>> &Claimed()
     return claimed;
 }
 
+// The helpers running now, innermost last; only the innermost one takes new modal widgets.
+QList<const void *> &ActiveHelpers()
+{
+    static QList<const void *> helpers;
+    return helpers;
+}
+
 bool IsClaimed(const QWidget *widget)
 {
     for (const auto &claimed : Claimed())
@@ -210,7 +217,7 @@ int RunWithModals(const std::function<void()> &action,
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
         QWidget *const modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || IsClaimed(modal))
+        if (ActiveHelpers().back() != &poll || !modal || !modal->isVisible() || IsClaimed(modal))
             return;
         const QPointer<QWidget> guard(modal);
         Claimed().append(guard);
@@ -222,9 +229,11 @@ int RunWithModals(const std::function<void()> &action,
         }
         Claimed().removeAll(guard);
     });
+    ActiveHelpers().append(&poll);
     poll.start(10);
     action();
     poll.stop();
+    ActiveHelpers().removeOne(&poll);
     return handed;
 }
 

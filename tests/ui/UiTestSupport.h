@@ -107,8 +107,9 @@ struct SeenBox {
 // Runs `action`; every modal widget that appears while it runs (a window shown with exec() or
 // a message box) is handed to `onModal`, which must close it (click a button, reject(), ...).
 // A modal widget that `onModal` leaves open is closed and the test fails. Returns how many
-// modal widgets were handed over. To handle a modal widget opened by `onModal` itself (a
-// message box from inside a dialog), call RunWithModals or CollectMessageBoxes again inside it.
+// modal widgets were handed over. Helpers nest: to handle a modal widget opened by `onModal`
+// itself (a message box from inside a dialog), call RunWithModals or CollectMessageBoxes again
+// inside it; while an inner helper runs, it alone takes new modal widgets.
 int RunWithModals(const std::function<void()> &action,
                   const std::function<void(QWidget *)> &onModal);
 
