@@ -28,7 +28,7 @@ void PrepareApplication()
     // The title of the taskbar entry and of every error box. No applicationDisplayName: Qt
     // would append it to each window title on Linux.
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("rodaro"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("cz.rodaro_soft.Rodaro"));
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
     QApplication::setFont(ProgramFont());
 }

@@ -212,7 +212,7 @@ void StartupTest::applicationIdentity()
 {
     Windows windows;
     QCOMPARE(QApplication::applicationName(), QStringLiteral("Rodaro"));
-    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("rodaro"));
+    QCOMPARE(QGuiApplication::desktopFileName(), QStringLiteral("cz.rodaro_soft.Rodaro"));
     QCOMPARE(Form1->windowTitle(), QStringLiteral("Sazbomer"));
     QVERIFY(QApplication::windowIcon().availableSizes().contains(QSize(32, 32)));
     QVERIFY(Form1->windowIcon().availableSizes().contains(QSize(32, 32)));
