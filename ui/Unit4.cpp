@@ -14,8 +14,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
@@ -82,24 +85,56 @@ constexpr std::array<PageLayout, PageCount> PageLayouts = {{
     {"TabSheet3", {"Bevel4", "Bevel5", "Bevel6"}, 177},
 }};
 
-// Tabs drawn as a row of push buttons, the active page's button pressed in.
-constexpr auto ButtonTabsStyle = R"(
-QTabBar::tab {
-    background: palette(button);
-    border: 1px solid palette(dark);
-    border-radius: 3px;
-    padding: 2px 12px;
-    margin: 2px 3px 2px 0px;
-    min-width: 48px;
-}
-QTabBar::tab:selected {
-    background: palette(mid);
-    border-color: palette(shadow);
-}
-QTabBar::tab:hover:!selected {
-    background: palette(light);
-}
-)";
+// Tabs drawn as a row of push buttons, the active page's button pressed in. Painted by hand
+// rather than by a style sheet, which would cost the start-up Qt's whole style-sheet machinery.
+class ButtonTabBar final : public QTabBar
+{
+public:
+    using QTabBar::QTabBar;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, tabText(index));
+        return {std::max(text.width() + 2 * TextMargin, MinimumWidth) + Gap,
+                text.height() + 2 * VerticalMargin + Gap};
+    }
+
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter painter(this);
+        for (int i = 0; i < count(); ++i) {
+            QStyleOptionButton button;
+            button.initFrom(this);
+            button.rect = tabRect(i).adjusted(0, Gap / 2, -Gap, -Gap / 2);
+            button.text = tabText(i);
+            button.state &= ~QStyle::State_HasFocus;
+            if (i == currentIndex()) {
+                button.state |= QStyle::State_Sunken | QStyle::State_On;
+                if (hasFocus())
+                    button.state |= QStyle::State_HasFocus;
+            } else {
+                button.state |= QStyle::State_Raised;
+            }
+            painter.drawControl(QStyle::CE_PushButton, button);
+        }
+    }
+
+private:
+    static constexpr int TextMargin = 12;
+    static constexpr int VerticalMargin = 4;
+    static constexpr int MinimumWidth = 72;
+    static constexpr int Gap = 4;
+};
+
+class ButtonTabWidget final : public QTabWidget
+{
+public:
+    explicit ButtonTabWidget(QWidget *parent) : QTabWidget(parent)
+    {
+        setTabBar(new ButtonTabBar(this));
+    }
+};
 
 struct ButtonLayout {
     const char *name;
@@ -121,13 +156,12 @@ QPushButton *MakeButton(QWidget *window, const ButtonLayout &layout)
 
 QTabWidget *MakeTab(QWidget *window)
 {
-    auto *tab = new QTabWidget(window);
+    auto *tab = new ButtonTabWidget(window);
     tab->setObjectName(QStringLiteral("Tab"));
     tab->setGeometry(TabGeometry);
     tab->setDocumentMode(true);
     tab->setUsesScrollButtons(false);
     tab->tabBar()->setDrawBase(false);
-    tab->tabBar()->setStyleSheet(QLatin1String(ButtonTabsStyle));
     return tab;
 }
 

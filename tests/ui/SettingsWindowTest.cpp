@@ -196,6 +196,23 @@ private slots:
         QCOMPARE(Form4->findChildren<QFrame *>(QStringLiteral("Bevel3")).size(), 0);
     }
 
+    // The button-style tabs leave the whole grid visible on every page.
+    void gridFitsOnEveryPage()
+    {
+        Windows windows;
+        WithSettingsOpen([] {
+            for (int p = 0; p < 3; ++p) {
+                Tab()->setCurrentIndex(p);
+                QWidget *page = Tab()->currentWidget();
+                QVERIFY(page->isVisible());
+                QVERIFY2(page->rect().contains(page->childrenRect()), Pages[p].first);
+                const QRect inWindow(page->mapTo(Form4, QPoint()), page->size());
+                QVERIFY(QRect(0, 0, 657, 249).contains(inWindow));
+            }
+            CloseWithStorno();
+        });
+    }
+
     // Every field, found by where it stands, carries the number of the rate under its captions
     // and shows that rate.
     void everyFieldShowsTheRateUnderItsCaptions()
