@@ -74,8 +74,7 @@ TForm2::TForm2(QWidget *parent)
             name->setGeometry(NameLeft, top, ResultLeft - NameLeft - 2, RowHeight);
             auto *result =
                 MakeLabel(group, Utf8(tariff->resultLabel), QString::fromUtf8("Kč"), false);
-            result->move(ResultLeft, top);
-            result->adjustSize();
+            result->setGeometry(ResultLeft, top, result->sizeHint().width(), RowHeight);
             results_[std::size_t(tariff->index)] = result;
             top += RowPitch;
         }
@@ -103,7 +102,7 @@ void TForm2::SetResult(const Tariff &tariff, const QString &text)
 {
     QLabel *const label = ResultLabel(tariff);
     label->setText(text);
-    label->adjustSize();
+    label->resize(label->sizeHint().width(), label->height());
 }
 
 QLabel *TForm2::ResultLabel(const Tariff &tariff) const

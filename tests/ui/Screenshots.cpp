@@ -1,0 +1,78 @@
+// Takes the README's pictures of the main and results windows from a real X display (run by
+// scripts/screenshots under xvfb-run). Drives the windows as the tests do.
+
+#include "UiTestSupport.h"
+
+#include "platform/Conversions.h"
+#include "ui/Forms.h"
+#include "ui/Unit1.h"
+#include "ui/Unit2.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QStandardPaths>
+#include <cstdio>
+
+using namespace UiTest;
+
+namespace
+{
+
+bool Save(const QWidget *window, const QString &path)
+{
+    QTest::qWait(300);
+    const QPixmap picture =
+        window->screen()->grabWindow(0, window->x(), window->y(), window->frameGeometry().width(),
+                                     window->frameGeometry().height());
+    const bool saved = picture.save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
+    return saved;
+}
+
+void Type(int field, const char *text)
+{
+    QTest::keyClicks(Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field)), text);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication application(argc, argv);
+    ::PrepareApplication();
+    SetDecimalSeparator(QLatin1Char(',')); // as on a Czech system
+    const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
+
+    bool ok = true;
+    {
+        Windows windows;
+        Form1->move(40, 30);
+        windows.ShowMain();
+        for (const auto &[field, text] : {std::pair{1, "10"},
+                                          {2, "20"},
+                                          {3, "30"},
+                                          {4, "5"},
+                                          {9, "7"},
+                                          {10, "1"},
+                                          {13, "3"},
+                                          {14, "25"}})
+            Type(field, text);
+        ok &= Save(Form1, out.filePath("main.png"));
+
+        RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                      [&](QWidget *results) {
+                          ok &= Save(results, out.filePath("results.png"));
+                          Click(Find<QPushButton>(results, "Button1"));
+                      });
+
+        Click(Find<QCheckBox>(Form1, "CheckBox1"));
+        Click(Find<QRadioButton>(Form1, "RadioButton4"));
+        ok &= Save(Form1, out.filePath("main-profile.png"));
+    }
+    return ok ? 0 : 1;
+}
