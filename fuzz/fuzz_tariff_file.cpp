@@ -128,16 +128,6 @@ void CheckKeptButFlag(const Entries &before, const QByteArray &after, const char
     Fail(when, diff);
 }
 
-// The reader takes a "[name" line without its ']' as the start of a section whose name runs on
-// to the next key ("name\nkey"); the writer then writes that name with its line break. Waits
-// for the writer's mend (tests/reliability: BrokenSectionLineSurvivesRewrite).
-bool KnownWriterFault(const Entries &entries)
-{
-    return std::any_of(entries.begin(), entries.end(), [](const auto &entry) {
-        return entry.first.first.find_first_of("\r\n") != std::string::npos;
-    });
-}
-
 const QString &FilePath()
 {
     static const QString path = ScratchDir() + QStringLiteral("/RODARO.INI");
@@ -175,8 +165,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(afterLoad == bytes, "a load that needs no restore leaves the file untouched");
         return 0;
     }
-    if (KnownWriterFault(entries))
-        return 0;
     CheckKeptButFlag(entries, afterLoad, "the restore keeps every entry but the flag");
     // Writing the same content again gives the very same bytes: the writer's output is stable.
     model.RestoreDefaults();
