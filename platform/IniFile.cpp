@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -205,6 +206,22 @@ void AppendLines(std::string &out, const char *text)
 
 // SimpleIni's own Save puts two blank lines between sections; this writes one, and puts the
 // comments back where they were.
+// SimpleIni takes a "[name" line that lacks its ']' as a section whose name runs on, over the
+// line break, to the next key ("name\nkey"). Written back as "[name\nkey]" it would become a
+// stray line more at every save; written as the line it came from, it reads back the same.
+void AppendSectionHeader(std::string &out, std::string_view name)
+{
+    out.push_back('[');
+    const size_t lineBreak = name.find_first_of("\r\n");
+    if (lineBreak == std::string_view::npos) {
+        out.append(name);
+        out.append("]\n");
+    } else {
+        out.append(name.substr(0, lineBreak));
+        out.push_back('\n');
+    }
+}
+
 std::string Serialize(const IniData &ini, const OuterComments &comments)
 {
     std::string out;
@@ -225,11 +242,8 @@ std::string Serialize(const IniData &ini, const OuterComments &comments)
             out.push_back('\n');
         if (section.pComment)
             AppendLines(out, section.pComment);
-        if (*section.pItem) {
-            out.push_back('[');
-            out.append(section.pItem);
-            out.append("]\n");
-        }
+        if (*section.pItem)
+            AppendSectionHeader(out, section.pItem);
         keys.clear();
         if (const CSimpleIniA::TKeyVal *entries = ini.GetSection(section.pItem)) {
             for (const auto &entry : *entries)
@@ -483,6 +497,8 @@ struct TIniFile::State {
         QSaveFile file(fileName);
         if (!file.open(QIODevice::WriteOnly))
             ThrowSaveFailure(fileName, file.errorString());
+        // Held until this process ends: tells a copy being saved from an abandoned one.
+        ::flock(file.handle(), LOCK_EX);
         // Written past QSaveFile's buffer, which loses the system's reason for a short write.
         // commit() syncs too but ignores a failure; the data must be on the disk before the
         // rename makes it the file.
@@ -493,6 +509,36 @@ struct TIniFile::State {
         if (!file.commit())
             ThrowSaveFailure(fileName, file.errorString());
         SyncDirectory(directory);
+        RemoveAbandonedCopies();
+    }
+
+    // A save killed between naming its temporary copy and renaming it over the file leaves the
+    // copy behind ("RODARO.INI.XXXXXX", QSaveFile's pattern). A copy that no living save holds
+    // locked is removed by the next save, so they cannot pile up.
+    void RemoveAbandonedCopies() const
+    {
+        const QFileInfo info(fileName);
+        const QDir directory = info.absoluteDir();
+        const QString prefix = info.fileName() + QLatin1Char('.');
+        constexpr qsizetype RandomPartLength = 6;
+        const auto isCopyName = [&](const QString &name) {
+            return name.size() == prefix.size() + RandomPartLength && name.startsWith(prefix) &&
+                   std::all_of(name.cbegin() + prefix.size(), name.cend(),
+                               [](QChar c) { return c.isLetterOrNumber() && c.unicode() < 0x80; });
+        };
+        const QStringList names =
+            directory.entryList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
+        for (const QString &name : names) {
+            if (!isCopyName(name))
+                continue;
+            const QByteArray path = QFile::encodeName(directory.filePath(name));
+            const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+            if (fd < 0)
+                continue;
+            if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                ::unlink(path.constData());
+            ::close(fd);
+        }
     }
 
     // The errno of a failed write or sync, or 0.
