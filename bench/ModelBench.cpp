@@ -10,6 +10,7 @@
 #include "model/Usage.h"
 #include "platform/Conversions.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSaveFile>
@@ -17,6 +18,9 @@
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace
 {
@@ -193,5 +197,58 @@ void BM_P5_QSaveFile(benchmark::State &state)
     }
 }
 BENCHMARK(BM_P5_QSaveFile)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// ---- Where the time of a save goes: the peer's commit with the syncs the tariff file adds --
+
+enum SyncStep { FsyncBeforeCommit = 1, FdatasyncBeforeCommit = 2, FsyncDirectoryAfter = 4 };
+
+void SaveWithSteps(benchmark::State &state, int steps)
+{
+    const QByteArray &bytes = Files().FullBytes();
+    const QString path = Files().PeerSaveTarget();
+    const QByteArray directory = QFile::encodeName(QFileInfo(path).absolutePath());
+    for (auto _ : state) {
+        QSaveFile file(path);
+        bool ok =
+            file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.flush();
+        if (ok && (steps & FsyncBeforeCommit))
+            ok = ::fsync(file.handle()) == 0;
+        if (ok && (steps & FdatasyncBeforeCommit))
+            ok = ::fdatasync(file.handle()) == 0;
+        ok = ok && file.commit();
+        if (ok && (steps & FsyncDirectoryAfter)) {
+            const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ok = fd >= 0 && ::fsync(fd) == 0;
+            if (fd >= 0)
+                ::close(fd);
+        }
+        if (!ok)
+            state.SkipWithError("save failed");
+    }
+}
+
+void BM_P5x_Commit_FsyncFile(benchmark::State &state)
+{
+    SaveWithSteps(state, FsyncBeforeCommit);
+}
+BENCHMARK(BM_P5x_Commit_FsyncFile)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P5x_Commit_FdatasyncFile(benchmark::State &state)
+{
+    SaveWithSteps(state, FdatasyncBeforeCommit);
+}
+BENCHMARK(BM_P5x_Commit_FdatasyncFile)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P5x_Commit_FsyncDirectory(benchmark::State &state)
+{
+    SaveWithSteps(state, FsyncDirectoryAfter);
+}
+BENCHMARK(BM_P5x_Commit_FsyncDirectory)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_P5x_Commit_FsyncFileAndDirectory(benchmark::State &state)
+{
+    SaveWithSteps(state, FsyncBeforeCommit | FsyncDirectoryAfter);
+}
+BENCHMARK(BM_P5x_Commit_FsyncFileAndDirectory)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

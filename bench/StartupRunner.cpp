@@ -44,6 +44,7 @@ struct Program {
     std::vector<double> paintMs;
     std::vector<double> exitMs;
     std::vector<double> peakRssKb;
+    std::vector<double> cpuMs;
     QString report;
 };
 
@@ -51,6 +52,7 @@ struct RunResult {
     double paintMs = 0;
     double exitMs = 0;
     double peakRssKb = 0;
+    double cpuMs = 0; // user and system time of the whole run, to the end of the process
     QString report;
 };
 
@@ -139,6 +141,10 @@ RunResult RunOnce(const QByteArray &path, const std::vector<std::string> &env,
     }
     result.exitMs = NowMs() - start;
     result.peakRssKb = static_cast<double>(usage.ru_maxrss);
+    const auto ms = [](const timeval &t) {
+        return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+    };
+    result.cpuMs = ms(usage.ru_utime) + ms(usage.ru_stime);
     if (line.empty())
         Fail(QStringLiteral("%1 ended without painting (see %2)")
                  .arg(QString::fromLocal8Bit(path), QString::fromLocal8Bit(logPath)));
@@ -186,7 +192,8 @@ int main(int argc, char **argv)
         else if (arg == QLatin1String("--tariff-file") && i + 1 < argc)
             tariffFile = QString::fromLocal8Bit(argv[++i]);
         else if (const qsizetype eq = arg.indexOf(QLatin1Char('=')); eq > 0)
-            programs.push_back({arg.left(eq), QFile::encodeName(arg.mid(eq + 1)), {}, {}, {}, {}});
+            programs.push_back(
+                {arg.left(eq), QFile::encodeName(arg.mid(eq + 1)), {}, {}, {}, {}, {}});
         else
             Fail(QStringLiteral("unknown argument %1").arg(arg));
     }
@@ -212,6 +219,7 @@ int main(int argc, char **argv)
             program.paintMs.push_back(result.paintMs);
             program.exitMs.push_back(result.exitMs);
             program.peakRssKb.push_back(result.peakRssKb);
+            program.cpuMs.push_back(result.cpuMs);
             program.report = result.report;
         }
     }
@@ -229,6 +237,7 @@ int main(int argc, char **argv)
             {QStringLiteral("first_paint_ms"), Summary(program.paintMs)},
             {QStringLiteral("exit_ms"), Summary(program.exitMs)},
             {QStringLiteral("peak_rss_kb"), Summary(program.peakRssKb)},
+            {QStringLiteral("cpu_ms"), Summary(program.cpuMs)},
         };
     }
     out[QStringLiteral("programs")] = results;

@@ -107,20 +107,21 @@ void BM_SettingsWindow_Create(benchmark::State &state)
 }
 BENCHMARK(BM_SettingsWindow_Create)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// Creation plus the refill of its 330 fields ("Obnovit", a letter key): what a user waits for
-// at most when the settings window shows its fields.
-void BM_SettingsWindow_CreateAndShowRates(benchmark::State &state)
+// Creation and first showing: what a user waits for, before the painting, at the first
+// "Nastavení" when the window was made at start-up in the same moment.
+void BM_SettingsWindow_CreateAndShow(benchmark::State &state)
 {
     MainAndResults windows(Files().Settled());
     for (auto _ : state) {
         CreateForm(Form4, Form1);
-        Form4->ShowRates();
+        Form4->show();
         state.PauseTiming();
+        Form4->hide();
         delete Form4;
         Form4 = nullptr;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_SettingsWindow_CreateAndShowRates)->UseRealTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SettingsWindow_CreateAndShow)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

@@ -108,7 +108,11 @@ def main():
         ("calculation run from the model pieces, file changed (`BM_P3_CalculationRun_Changed`)", "BM_P3_CalculationRun_Changed"),
         ("calculation run from the model pieces, file unchanged (`BM_P3_CalculationRun_Settled`)", "BM_P3_CalculationRun_Settled"),
         ("creation of the settings window (`BM_SettingsWindow_Create`)", "BM_SettingsWindow_Create"),
-        ("creation of the settings window and a refill of its 330 fields (`BM_SettingsWindow_CreateAndShowRates`)", "BM_SettingsWindow_CreateAndShowRates"),
+        ("a save: the peer's commit plus an fsync of the file before it (`BM_P5x_Commit_FsyncFile`)", "BM_P5x_Commit_FsyncFile"),
+        ("a save: the peer's commit plus an fdatasync of the file before it (`BM_P5x_Commit_FdatasyncFile`)", "BM_P5x_Commit_FdatasyncFile"),
+        ("a save: the peer's commit plus an fsync of the folder after it (`BM_P5x_Commit_FsyncDirectory`)", "BM_P5x_Commit_FsyncDirectory"),
+        ("a save: the peer's commit plus both (what the tariff file does) (`BM_P5x_Commit_FsyncFileAndDirectory`)", "BM_P5x_Commit_FsyncFileAndDirectory"),
+        ("creation and first showing of the settings window, without painting (`BM_SettingsWindow_CreateAndShow`)", "BM_SettingsWindow_CreateAndShow"),
     ]
     for label, name in extra:
         if name in medians:
@@ -117,6 +121,10 @@ def main():
         s = startup[platform]["programs"]
         lines.append(f"| start-up to the end of the process, {label}: Sazbomer / peer | "
                      f"{s['sazbomer']['exit_ms']['median']:.1f} ms / {s['peer']['exit_ms']['median']:.1f} ms | |")
+    for platform, label in (("offscreen", "offscreen"), ("xvfb", "xvfb-run")):
+        s = startup[platform]["programs"]
+        lines.append(f"| CPU time (user + system) of the whole start-up run, {label}: Sazbomer / peer | "
+                     f"{s['sazbomer']['cpu_ms']['median']:.1f} ms / {s['peer']['cpu_ms']['median']:.1f} ms | |")
     lines.append(f"| windows at the first paint | `{startup['offscreen']['programs']['sazbomer']['report']}` | |")
     lines.append("")
 
