@@ -270,7 +270,8 @@ void TForm4::BuildPages()
             name->move(RowLabelLeft, top);
             name->adjustSize();
             for (int s = 0; s < RateColumnCount; ++s) {
-                const int index = RateIndex(tariff.index, static_cast<RateColumn>(s));
+                // Eleven numbers per tariff, in screen column order.
+                const int index = tariff.index * RateColumnCount + s;
                 auto *field = new QLineEdit(page);
                 field->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
                 field->setFrame(false);
