@@ -13,6 +13,8 @@
 #define SI_IMPLEMENTATION
 #include <SimpleIni.h>
 
+#include <QStringDecoder>
+
 #include <algorithm>
 #include <charconv>
 #include <map>
@@ -32,9 +34,23 @@ std::string Lower(std::string text)
     return text;
 }
 
-// Section and key names compare without regard to ASCII case, as the reader matches them.
-Entries ReadEntries(const QByteArray &bytes)
+// The text as the reader takes it: a file with a UTF-16 byte order mark as that text in UTF-8,
+// a NUL byte as U+FFFD.
+QByteArray AsRead(const QByteArray &bytes)
 {
+    QByteArray text = bytes;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE);
+        text = QString(decoder(bytes)).toUtf8();
+    }
+    return text.replace('\0', "\xEF\xBF\xBD");
+}
+
+// Section and key names compare without regard to ASCII case, as the reader matches them.
+Entries ReadEntries(const QByteArray &fileBytes)
+{
+    const QByteArray bytes = AsRead(fileBytes);
     CSimpleIniA ini(/*a_bIsUtf8=*/true, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false);
     ini.SetQuotes(false);
     Entries entries;

@@ -372,6 +372,7 @@ struct TIniFile::State {
         if (readError != 0)
             return;
         ConvertUtf16ToUtf8(data);
+        ReplaceNulBytes(data);
         if (ini.LoadData(data.data(), data.size()) < 0) {
             ini.Reset();
             readError = ENOMEM;
@@ -394,6 +395,17 @@ struct TIniFile::State {
         const QByteArray utf8 =
             QString(decoder(QByteArrayView(bytes.data(), bytes.size()))).toUtf8();
         data.assign(utf8.constData(), static_cast<size_t>(utf8.size()));
+    }
+
+    // The parser ends the text at a NUL byte (only a damaged file holds one), which would read
+    // "1<NUL>,5" as 1 and hide, and at the next save drop, the rest of the file. Read as the
+    // replacement character instead, it makes its value no number and leaves the rest in view.
+    static void ReplaceNulBytes(std::string &data)
+    {
+        constexpr std::string_view Replacement = "\xEF\xBF\xBD"; // U+FFFD in UTF-8
+        for (size_t at = data.find('\0'); at != std::string::npos;
+             at = data.find('\0', at + Replacement.size()))
+            data.replace(at, 1, Replacement);
     }
 
     static int ReadAll(int fd, off_t sizeHint, std::string &data)

@@ -170,4 +170,31 @@ TEST_F(FileStructureTest, RewriteOfAnOddFileIsStable)
     }
 }
 
+// A NUL byte in the file (a damaged file) is no end of the text: the value holding it is no
+// number, so the load falls back to the defaults, and what follows the NUL is still seen and
+// kept. (The reader used to stop at the NUL: "1<NUL>,5" loaded as 1 and the rest of the file
+// was lost at the next save.)
+template <std::size_t N> QByteArray WithNul(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+TEST_F(FileStructureTest, NulByteIsNoEndOfTheText)
+{
+    const QByteArray damaged = WithNul("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1\0,5\n"
+                                       "[OSKAR]\nOoo__W=7\n");
+    ASSERT_TRUE(PutFileBytes(Path(), damaged));
+    TariffModel model(Path());
+    model.SetDefaultRates();
+    EXPECT_EQ(model.Rates[0], 10.4) << "a text with a NUL in it was read as a number";
+    const QByteArray after = FileBytes(Path());
+    EXPECT_TRUE(after.contains("Zkouska=0")) << after.constData();
+    EXPECT_TRUE(after.contains("[OSKAR]\nOoo__W=7\n")) << "the file's end was lost";
+
+    // With the flag set again, the keys after the NUL load.
+    ASSERT_TRUE(PutFileBytes(Path(), WithNul("[ZKOUSKA]\nZkouska=1\n; \0\n[OSKAR]\nOoo__W=7\n")));
+    model.LoadRates();
+    EXPECT_EQ(model.Rates[RateIndex(29, W)], 7);
+}
+
 } // namespace
