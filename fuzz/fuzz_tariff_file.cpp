@@ -34,6 +34,15 @@ std::string Lower(std::string text)
     return text;
 }
 
+// A "[name" line without its ']' runs on into the name of the section (see the writer), line
+// end included; the rewritten file ends its lines with LF.
+std::string LineEndsAsLf(std::string name)
+{
+    for (std::size_t at; (at = name.find('\r')) != std::string::npos;)
+        name.replace(at, name.compare(at, 2, "\r\n") == 0 ? 2 : 1, "\n");
+    return name;
+}
+
 // The text as the reader takes it: a file with a UTF-16 byte order mark as that text in UTF-8,
 // a NUL byte as U+FFFD.
 QByteArray AsRead(const QByteArray &bytes)
@@ -62,7 +71,7 @@ Entries ReadEntries(const QByteArray &fileBytes)
         CSimpleIniA::TNamesDepend keys;
         ini.GetAllKeys(section.pItem, keys);
         for (const auto &key : keys)
-            entries[{Lower(section.pItem), Lower(key.pItem)}] =
+            entries[{LineEndsAsLf(Lower(section.pItem)), Lower(key.pItem)}] =
                 ini.GetValue(section.pItem, key.pItem, "");
     }
     return entries;
