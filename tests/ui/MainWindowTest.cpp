@@ -180,23 +180,23 @@ void MainWindowTest::runningTotal()
 
 void MainWindowTest::runningTotalReportsTextThatIsNoNumber()
 {
-    Windows windows;
-    QTest::keyClicks(Field(1), "4");
-    auto boxes = CollectMessageBoxes([] { QTest::keyClicks(Field(5), "1a"); });
-    QCOMPARE(boxes.size(), 1);
-    CompareBox(boxes[0], ErrorReport("'1a' is not a valid floating point value."));
-    QCOMPARE(Field(5)->text(), QStringLiteral("1a"));
-    QCOMPARE(Total(), QStringLiteral("5")); // kept from before the letter
+    {
+        Windows windows;
+        QTest::keyClicks(Field(1), "4");
+        auto boxes = CollectMessageBoxes([] { QTest::keyClicks(Field(5), "1a"); });
+        QCOMPARE(boxes.size(), 1);
+        CompareBox(boxes[0], ErrorReport("'1a' is not a valid floating point value."));
+        QCOMPARE(Field(5)->text(), QStringLiteral("1a"));
+        QCOMPARE(Total(), QStringLiteral("5")); // kept from before the letter
 
-    // Every further change repeats the report, in WAP and SMS too.
-    boxes = CollectMessageBoxes([] { QTest::keyClicks(Field(14), "7"); });
-    QCOMPARE(boxes.size(), 1);
-    CompareBox(boxes[0], ErrorReport("'1a' is not a valid floating point value."));
-
+        // Every further change repeats the report, in WAP and SMS too.
+        boxes = CollectMessageBoxes([] { QTest::keyClicks(Field(14), "7"); });
+        QCOMPARE(boxes.size(), 1);
+        CompareBox(boxes[0], ErrorReport("'1a' is not a valid floating point value."));
+    }
     // A letter in the SMS field brings no report while typing.
-    Windows fresh;
-    boxes = CollectMessageBoxes([] { QTest::keyClicks(Field(14), "x"); });
-    QVERIFY(boxes.isEmpty());
+    Windows windows;
+    QVERIFY(CollectMessageBoxes([] { QTest::keyClicks(Field(14), "x"); }).isEmpty());
 }
 
 void MainWindowTest::clearing()

@@ -153,6 +153,8 @@ DecimalSeparator::~DecimalSeparator()
 
 Windows::Windows(const QByteArray &tariffFileContents)
 {
+    if (Form1)
+        Fail(QStringLiteral("The windows exist already: one Windows object at a time"));
     if (!dir_.isValid())
         Fail(QStringLiteral("No temporary directory: ") + dir_.errorString());
     if (!tariffFileContents.isEmpty()) {

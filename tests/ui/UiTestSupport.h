@@ -65,7 +65,8 @@ private:
 
 // The four windows Form1..Form4, created as the program's start-up creates them (CreateForms),
 // with the tariff file "RODARO.INI" in a temporary directory of their own (or at a given path).
-// Nothing is shown. Destroyed Form4 first, Form1 last.
+// Nothing is shown. Destroyed Form4 first, Form1 last. One Windows object at a time (the
+// references are global); end the scope of one before making the next.
 class Windows
 {
 public:
