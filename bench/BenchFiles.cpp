@@ -5,8 +5,6 @@
 #include <QDir>
 #include <QFile>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <thread>
 
 BenchFiles::BenchFiles() : dir_(QDir::current().filePath(QStringLiteral("bench-files-XXXXXX")))
@@ -14,6 +12,10 @@ BenchFiles::BenchFiles() : dir_(QDir::current().filePath(QStringLiteral("bench-f
     if (!dir_.isValid())
         qFatal("cannot create the benchmarks' directory");
     fullBytes_ = WriteFullTariffFile(Changing());
+    otherBytes_ = fullBytes_;
+    otherBytes_.replace("Er__Vs=10.4\n", "Er__Vs=10.5\n");
+    if (otherBytes_ == fullBytes_)
+        qFatal("the full tariff file does not hold the expected first rate");
     WriteFullTariffFile(Settled());
     createdAt_ = std::chrono::steady_clock::now();
 }
@@ -41,8 +43,10 @@ QString BenchFiles::PeerSaveTarget() const
 void BenchFiles::TouchChanging()
 {
     ++touches_;
-    const timespec times[2] = {{1'000'000'000 + touches_, 0}, {1'000'000'000 + touches_, 0}};
-    utimensat(AT_FDCWD, QFile::encodeName(Changing()).constData(), times, 0);
+    QFile file(Changing());
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(touches_ % 2 ? otherBytes_ : fullBytes_) != fullBytes_.size())
+        qFatal("cannot rewrite the tariff file");
 }
 
 void BenchFiles::WaitUntilSettled() const

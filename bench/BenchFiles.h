@@ -13,7 +13,8 @@ class BenchFiles
 public:
     BenchFiles();
 
-    // Full saved file whose stamp is changed before each read, so every reader parses it again.
+    // Full saved file rewritten with other bytes before each read (one rate changes), so every
+    // reader must parse it again.
     [[nodiscard]] QString Changing() const;
     // Full saved file never touched after its creation: the state between two saves.
     [[nodiscard]] QString Settled() const;
@@ -21,7 +22,7 @@ public:
     [[nodiscard]] QString PeerSaveTarget() const;
     [[nodiscard]] const QByteArray &FullBytes() const { return fullBytes_; }
 
-    // A new modification time, as when another program (or a save) has written the file.
+    // Another version of the file, as when a save or another program has written it.
     void TouchChanging();
     // The tariff file trusts a parse it cached only once the file is two seconds old.
     void WaitUntilSettled() const;
@@ -30,6 +31,7 @@ private:
     QTemporaryDir dir_;
     QByteArray fullBytes_;
     std::chrono::steady_clock::time_point createdAt_;
+    QByteArray otherBytes_; // the full file with its first rate written otherwise
     long touches_ = 0;
 };
 
