@@ -64,7 +64,7 @@ def main():
         prog, peer = s["sazbomer"]["peak_rss_kb"]["median"], s["peer"]["peak_rss_kb"]["median"]
         r = prog / peer
         row("P2", f"peak resident memory of the start-up, {label}", f"{prog / 1024:.1f} MiB",
-            f"{peer / 1024:.1f} MiB", f"{r:.2f}× ({verdict(r, 1.3)})", "≤ 1.3×",
+            f"{peer / 1024:.1f} MiB", f"{r:.3f}× ({verdict(r, 1.3)})", "≤ 1.3×",
             f"startup_runner ({label})")
     p3 = medians["BM_P3_Windows_Changed"]
     row("P3", "one calculation run (file changed since the last read)", f"{p3:.0f} µs", "—",
