@@ -66,15 +66,18 @@ public:
     Saver(const Saver &) = delete;
     Saver &operator=(const Saver &) = delete;
 
-    // Waits for the child's first line.
-    bool WaitReady()
+    // Waits for the child's next line.
+    std::string NextLine()
     {
         std::string line;
         char c = 0;
         while (::read(out_, &c, 1) == 1 && c != '\n')
             line += c;
-        return line == "ready";
+        if (!line.empty() && line != "ready")
+            last_ = std::stoll(line);
+        return line;
     }
+    bool WaitReady() { return NextLine() == "ready"; }
 
     // Kills the child; returns the last save it reported as completed.
     std::optional<long long> Kill()
@@ -89,16 +92,16 @@ public:
         char buffer[4096];
         for (ssize_t got; (got = ::read(out_, buffer, sizeof buffer)) > 0;)
             all.append(buffer, static_cast<std::size_t>(got));
-        std::optional<long long> last;
         std::size_t start = 0;
         for (std::size_t end; (end = all.find('\n', start)) != std::string::npos; start = end + 1)
-            last = std::stoll(all.substr(start, end - start));
-        return last;
+            last_ = std::stoll(all.substr(start, end - start));
+        return last_;
     }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    std::optional<long long> last_;
 };
 
 // The generation whose save the file holds, when it holds exactly one of `candidates`.
@@ -142,13 +145,22 @@ TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
     std::mt19937 random(std::random_device{}());
     const int kills = KillCount();
     int inFlightCompleted = 0, noSaveReported = 0, mostStrayFiles = 0;
+    std::chrono::nanoseconds saveTime{};
     for (int kill = 0; kill < kills; ++kill) {
         const long long first = inFile + 1;
         Saver saver(path, first);
         ASSERT_TRUE(saver.WaitReady());
-        // Up to a few saves' time, so that kills land before, during and between saves.
-        std::this_thread::sleep_for(
-            std::chrono::microseconds(std::uniform_int_distribution<int>(0, 30000)(random)));
+        if (kill == 0) {
+            // The first run measures how long a save takes here (sanitizers slow it down), so
+            // that the kills land before, during and between the first few saves.
+            const auto start = std::chrono::steady_clock::now();
+            for (int save = 0; save < 5; ++save)
+                ASSERT_FALSE(saver.NextLine().empty());
+            saveTime = (std::chrono::steady_clock::now() - start) / 5;
+        } else {
+            std::this_thread::sleep_for(std::chrono::nanoseconds(
+                std::uniform_int_distribution<long long>(0, 8 * saveTime.count())(random)));
+        }
         const std::optional<long long> reported = saver.Kill();
 
         const std::vector<long long> allowed =
@@ -173,9 +185,11 @@ TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
     TariffModel(path).SaveRates(GenerationTexts(inFile + 1));
     EXPECT_EQ(EntriesOf(dir.path()), QStringList{QStringLiteral("RODARO.INI")});
 
-    std::printf("%d kills: %d before the first save of the run completed, %d with the save in "
-                "flight completed but unreported, at most %d stray file(s) at once\n",
-                kills, noSaveReported, inFlightCompleted, mostStrayFiles);
+    std::printf("%d kills (a save takes %.1f ms): %d before the first save of the run completed, "
+                "%d with the save in flight completed but unreported, at most %d stray file(s) "
+                "at once\n",
+                kills, std::chrono::duration<double, std::milli>(saveTime).count(), noSaveReported,
+                inFlightCompleted, mostStrayFiles);
     RecordProperty("kills", kills);
     SetDecimalSeparator(previousSeparator);
 }
