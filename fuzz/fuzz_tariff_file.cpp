@@ -34,12 +34,13 @@ std::string Lower(std::string text)
     return text;
 }
 
-// A "[name" line without its ']' runs on into the name of the section (see the writer), line
-// end included; the rewritten file ends its lines with LF.
-std::string LineEndsAsLf(std::string name)
+// A "[name" line without its ']' makes the reader run the section's name on, over the line
+// breaks and comment lines that follow, to the next key's name. The writer writes such a
+// section back as its "[name" line, so only that first line names it on both sides.
+std::string AsWrittenBack(std::string name)
 {
-    for (std::size_t at; (at = name.find('\r')) != std::string::npos;)
-        name.replace(at, name.compare(at, 2, "\r\n") == 0 ? 2 : 1, "\n");
+    if (const std::size_t lineBreak = name.find_first_of("\r\n"); lineBreak != std::string::npos)
+        name.erase(lineBreak);
     return name;
 }
 
@@ -71,7 +72,7 @@ Entries ReadEntries(const QByteArray &fileBytes)
         CSimpleIniA::TNamesDepend keys;
         ini.GetAllKeys(section.pItem, keys);
         for (const auto &key : keys)
-            entries[{LineEndsAsLf(Lower(section.pItem)), Lower(key.pItem)}] =
+            entries[{AsWrittenBack(Lower(section.pItem)), Lower(key.pItem)}] =
                 ini.GetValue(section.pItem, key.pItem, "");
     }
     return entries;
