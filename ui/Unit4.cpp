@@ -245,18 +245,31 @@ TForm4::~TForm4()
     Form4 = nullptr;
 }
 
-// The fields are numbered in rate-table order, so the numbers jump between pages: Eurotel
-// holds 1-121, T-Mobile 122-242 and Oskar 243-330, while the pages stand Eurotel, Oskar,
-// T-Mobile.
 void TForm4::BuildPages()
 {
+    for (int p = 0; p < PageCount; ++p) {
+        auto *page = new QWidget;
+        page->setObjectName(QLatin1String(PageLayouts[p].name));
+        Tab->addTab(page, Utf8(InfoOf(DisplayOperators[p]).name));
+        pages_[p] = page;
+    }
+}
+
+// 330 line edits cost as much as the whole rest of the start-up, so the grids wait for the
+// first showing; until then the fields' texts wait in shownRates_. The fields are numbered in
+// rate-table order, so the numbers jump between pages: Eurotel holds 1-121, T-Mobile 122-242
+// and Oskar 243-330, while the pages stand Eurotel, Oskar, T-Mobile.
+void TForm4::BuildGrids()
+{
+    if (gridsBuilt_)
+        return;
+    gridsBuilt_ = true;
     QFont rowFont = font();
     rowFont.setBold(true);
     for (int p = 0; p < PageCount; ++p) {
         const PageLayout &layout = PageLayouts[p];
         const Operator op = DisplayOperators[p];
-        auto *page = new QWidget;
-        page->setObjectName(QLatin1String(layout.name));
+        QWidget *page = pages_[p];
         AddHeaders(page, p);
         AddBevels(page, layout);
         int row = 0;
@@ -282,8 +295,15 @@ void TForm4::BuildPages()
                 fields_[index] = field;
             }
         }
-        Tab->addTab(page, Utf8(InfoOf(op).name));
     }
+    FillFields();
+}
+
+void TForm4::setVisible(bool visible)
+{
+    if (visible)
+        BuildGrids();
+    QDialog::setVisible(visible);
 }
 
 int TForm4::ShowModal()
@@ -298,16 +318,30 @@ void TForm4::FormCreate()
 
 void TForm4::ShowRates()
 {
-    const RateTable &rates = Form1->Model().Rates;
+    shownRates_ = Form1->Model().Rates;
+    if (gridsBuilt_)
+        FillFields();
+}
+
+void TForm4::FillFields()
+{
+    const RateTable &rates = shownRates_;
     for (int k = 1; k <= RateCount; ++k)
         fields_[k - 1]->setText(FloatToStr(rates[RateOfField(k).rateIndex()]));
 }
 
-std::array<QString, RateCount> TForm4::FieldTexts() const
+const std::array<QLineEdit *, RateCount> &TForm4::Fields()
 {
+    BuildGrids();
+    return fields_;
+}
+
+std::array<QString, RateCount> TForm4::FieldTexts()
+{
+    const auto &fields = Fields();
     std::array<QString, RateCount> texts;
     for (int i = 0; i < RateCount; ++i)
-        texts[i] = fields_[i]->text();
+        texts[i] = fields[i]->text();
     return texts;
 }
 
@@ -346,7 +380,7 @@ void TForm4::Button3Click()
 
 void TForm4::ShowField(int fieldIndex)
 {
-    QLineEdit *field = fields_[fieldIndex];
+    QLineEdit *field = Fields()[fieldIndex];
     Tab->setCurrentWidget(field->parentWidget());
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Catalogue.h"
 #include "model/RateTable.h"
 #include "ui/DialogPlacement.h"
 
@@ -23,7 +24,13 @@ public:
     // was last.
     int ShowModal();
 
-    // Fills the 330 fields from the main window's current rates.
+    // Builds the three pages' grids (labels, lines, the 330 fields) unless built already. The
+    // first showing does it; so does anything that reads or writes a field.
+    void BuildGrids();
+    void setVisible(bool visible) override;
+
+    // Fills the 330 fields from the main window's current rates (at once if the grids are
+    // built, else when they are).
     void ShowRates();
     // Writes the flag and the 330 field texts to the tariff file.
     void SaveRates();
@@ -41,13 +48,19 @@ private:
     bool Edit1KeyDown(QEvent *event);
 
     void BuildPages();
-    [[nodiscard]] std::array<QString, RateCount> FieldTexts() const;
+    void FillFields();
+    // The 330 fields, the grids built first.
+    const std::array<QLineEdit *, RateCount> &Fields();
+    [[nodiscard]] std::array<QString, RateCount> FieldTexts();
     void ShowField(int fieldIndex);
 
     QTabWidget *const Tab;
     QPushButton *const Button1;
     QPushButton *const Button3;
     QPushButton *const Button2;
-    std::array<QLineEdit *, RateCount> fields_{}; // Edit1..Edit330, in field number order
+    std::array<QWidget *, OperatorCount> pages_{}; // TabSheet1..TabSheet3, in screen order
+    std::array<QLineEdit *, RateCount> fields_{};  // Edit1..Edit330, in field number order
+    bool gridsBuilt_ = false;
+    RateTable shownRates_{}; // what the fields show, or will show once built
     DialogPlacement placement_;
 };

@@ -35,8 +35,10 @@ const QString WarningTitle = QStringLiteral("Upozornění");
 const QByteArray SavedRatesFile = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=99\n"
                                   "[OSKAR]\nOoo__S=0,5\n";
 
+// The grids are built at the first showing; a test that looks at them before asks for them.
 QLineEdit *Field(int number)
 {
+    Form4->BuildGrids();
     return Find<QLineEdit>(Form4, QStringLiteral("Edit%1").arg(number));
 }
 
@@ -157,6 +159,8 @@ private slots:
             QVERIFY(!button->autoDefault());
         }
 
+        QCOMPARE(Form4->findChildren<QLineEdit *>().size(), 0); // built at the first showing
+        Form4->BuildGrids();
         QCOMPARE(Form4->findChildren<QLabel *>().size(), 72);
         QCOMPARE(Form4->findChildren<QLineEdit *>().size(), 330);
         const std::array<std::tuple<const char *, const char *, const char *, QPoint, bool>, 8>
@@ -218,6 +222,7 @@ private slots:
     void everyFieldShowsTheRateUnderItsCaptions()
     {
         Windows windows;
+        Form4->BuildGrids();
         QSet<QString> seen;
         for (const auto &[pageName, op] : Pages) {
             auto *page = Find<QWidget>(Form4, QLatin1String(pageName));
@@ -289,6 +294,23 @@ private slots:
         QCOMPARE(field->parentWidget()->objectName(), page);
         QCOMPARE(field->text(), text);
         QCOMPARE(field->accessibleName(), accessibleName);
+    }
+
+    // The grids wait for the first showing, yet the fields show the rates of the moment the
+    // window was created, not those of a later reload.
+    void firstOpeningShowsTheRatesOfStartUp()
+    {
+        Windows windows("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=99\n");
+        QFile file(windows.TariffFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=77\n");
+        file.close();
+        Form1->LoadRates(nullptr);
+        QCOMPARE(Rate(0, Vs), 77.0);
+        WithSettingsOpen([] {
+            QCOMPARE(Find<QLineEdit>(Form4, QStringLiteral("Edit1"))->text(), QStringLiteral("99"));
+            CloseWithStorno();
+        });
     }
 
     void decimalPointLocaleShowsPoints()
