@@ -36,11 +36,12 @@ std::string Lower(std::string text)
 
 // A "[name" line without its ']' makes the reader run the section's name on, over the line
 // breaks and comment lines that follow, to the next key's name. The writer writes such a
-// section back as its "[name" line, so only that first line names it on both sides.
+// section back as its "[name" line, so only that first line names it on both sides; the line
+// break stays as a mark, since such a section is never the section of that name.
 std::string AsWrittenBack(std::string name)
 {
     if (const std::size_t lineBreak = name.find_first_of("\r\n"); lineBreak != std::string::npos)
-        name.erase(lineBreak);
+        name.replace(lineBreak, std::string::npos, "\n");
     return name;
 }
 
