@@ -23,13 +23,19 @@ struct GroupInfo {
     std::string_view lineBefore; // the tariff code the group's separator line stands above
     const char *lineName;
 };
+constexpr int GroupWidth = 161;
 constexpr std::array<GroupInfo, OperatorCount> Groups = {{
-    {"GroupBox1", Operator::Eurotel, QRect(8, 4, 161, 201), "Ego", "Bevel1"},
-    {"GroupBox2", Operator::Oskar, QRect(8, 209, 161, 153), "Ooo", "Bevel2"},
-    {"GroupBox3", Operator::TMobile, QRect(189, 4, 161, 201), "Pts", "Bevel3"},
+    {"GroupBox1", Operator::Eurotel, QRect(8, 4, GroupWidth, 201), "Ego", "Bevel1"},
+    {"GroupBox2", Operator::Oskar, QRect(8, 209, GroupWidth, 153), "Ooo", "Bevel2"},
+    {"GroupBox3", Operator::TMobile, QRect(189, 4, GroupWidth, 201), "Pts", "Bevel3"},
 }};
 
 constexpr int RowTop = 18, RowPitch = 16, RowHeight = 15, NameLeft = 8, ResultLeft = 92;
+// A price label reaches to its group's edge, which clips it anyway. Transparent and
+// left-aligned, it shows any price just as a label sized to the text would, and no price has to
+// be measured, at creation or at each of the 30 prices of a calculation (measuring them was
+// half the time of a calculation run).
+constexpr int ResultWidth = GroupWidth - ResultLeft;
 constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
 
@@ -74,7 +80,7 @@ TForm2::TForm2(QWidget *parent)
             name->setGeometry(NameLeft, top, ResultLeft - NameLeft - 2, RowHeight);
             auto *result =
                 MakeLabel(group, Utf8(tariff->resultLabel), QString::fromUtf8("Kč"), false);
-            result->setGeometry(ResultLeft, top, result->sizeHint().width(), RowHeight);
+            result->setGeometry(ResultLeft, top, ResultWidth, RowHeight);
             results_[std::size_t(tariff->index)] = result;
             top += RowPitch;
         }
@@ -102,7 +108,6 @@ void TForm2::SetResult(const Tariff &tariff, const QString &text)
 {
     QLabel *const label = ResultLabel(tariff);
     label->setText(text);
-    label->resize(label->sizeHint().width(), label->height());
 }
 
 QLabel *TForm2::ResultLabel(const Tariff &tariff) const
