@@ -54,8 +54,10 @@ void AddTextLine(QWidget *window, const TextLine &line)
     label->setTextFormat(Qt::PlainText);
     label->setTextInteractionFlags(Qt::NoTextInteraction);
     label->setFont(TextFont(line.pixelSize));
-    label->adjustSize();
-    label->setGeometry(line.left, line.top, label->width(), line.height);
+    // The line reaches to the window's right edge instead of being measured: measuring would
+    // load the bold fixed-pitch faces at start-up, while a transparent, left-aligned label shows
+    // its text just where a label sized to it would.
+    label->setGeometry(line.left, line.top, ClientSize.width() - line.left, line.height);
 }
 
 QPushButton *MakeOkButton(QWidget *window)
