@@ -10,6 +10,19 @@ namespace
 constexpr std::string_view FlagSection = "ZKOUSKA";
 constexpr std::string_view FlagKey = "Zkouska";
 
+// The default text that marks an absent key. The tariff file splits its lines at every line
+// break, so no value read from it can be this text; an absent key's default is then made only
+// when a key really is absent, instead of formatting all 330 rates at every load.
+QString AbsentKey()
+{
+    return QStringLiteral("\n");
+}
+
+bool IsAbsent(const QString &text)
+{
+    return text.size() == 1 && text.front() == QLatin1Char('\n');
+}
+
 } // namespace
 
 TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TIniFile>(fileName))
@@ -38,8 +51,9 @@ void TariffModel::LoadRates()
                     Rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))];
                 // An absent key reads back the rate's own text, which leaves it in effect as it is.
                 // The text "0" is a zero rate like any other number: a saved zero must come back.
-                rate = StrToFloat(iniFile_->ReadString(section, RateKey(tariff, RateColumn(column)),
-                                                       FloatToStr(rate)));
+                const QString text =
+                    iniFile_->ReadString(section, RateKey(tariff, RateColumn(column)), AbsentKey());
+                rate = StrToFloat(IsAbsent(text) ? FloatToStr(rate) : text);
             }
         }
     } catch (const Exception &) {
