@@ -19,13 +19,15 @@
 #include <charconv>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 
 namespace
 {
 
-using Entries = std::map<std::pair<std::string, std::string>, std::string>;
+// The values of each section and key; more than one only where broken sections share a name.
+using Entries = std::map<std::pair<std::string, std::string>, std::multiset<std::string>>;
 
 std::string Lower(std::string text)
 {
@@ -73,8 +75,8 @@ Entries ReadEntries(const QByteArray &fileBytes)
         CSimpleIniA::TNamesDepend keys;
         ini.GetAllKeys(section.pItem, keys);
         for (const auto &key : keys)
-            entries[{AsWrittenBack(Lower(section.pItem)), Lower(key.pItem)}] =
-                ini.GetValue(section.pItem, key.pItem, "");
+            entries[{AsWrittenBack(Lower(section.pItem)), Lower(key.pItem)}].insert(
+                ini.GetValue(section.pItem, key.pItem, ""));
     }
     return entries;
 }
@@ -113,7 +115,7 @@ ExpectedLoad Expect(const Entries &entries)
 {
     ExpectedLoad expected{Defaults()};
     const auto flag = entries.find(FlagEntry);
-    if (flag == entries.end() || ParseFlag(flag->second) != 1)
+    if (flag == entries.end() || ParseFlag(*flag->second.begin()) != 1)
         return expected;
     for (const Tariff &t : Tariffs()) {
         for (int c = 0; c < RateColumnCount; ++c) {
@@ -123,7 +125,7 @@ ExpectedLoad Expect(const Entries &entries)
                 continue;
             try {
                 expected.rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] =
-                    StrToFloat(QString::fromStdString(text->second));
+                    StrToFloat(QString::fromStdString(*text->second.begin()));
             } catch (const EConvertError &) {
                 return {Defaults(), true};
             }
@@ -136,15 +138,18 @@ ExpectedLoad Expect(const Entries &entries)
 void CheckKeptButFlag(const Entries &before, const QByteArray &after, const char *when)
 {
     Entries expected = before;
-    expected[FlagEntry] = "0";
+    expected[FlagEntry] = {"0"};
     const Entries got = ReadEntries(after);
     if (got == expected)
         return;
     QString diff;
     const auto name = [](const auto &entry) {
-        return QStringLiteral("[%1] %2=%3")
+        QString values;
+        for (const std::string &value : entry.second)
+            values += QStringLiteral(" =") + QString::fromStdString(value);
+        return QStringLiteral("[%1] %2%3")
             .arg(QString::fromStdString(entry.first.first),
-                 QString::fromStdString(entry.first.second), QString::fromStdString(entry.second));
+                 QString::fromStdString(entry.first.second), values);
     };
     for (const auto &entry : expected)
         if (!got.contains(entry.first) || got.at(entry.first) != entry.second)
