@@ -27,10 +27,16 @@
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_map>
 #include <vector>
 
 namespace
 {
+
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+};
 
 // UTF-8 text, one value per key (a repeated key reads as its last value), one line per value
 // ("<<<" opens no block), "key=value" without spaces, quotes taken as text.
@@ -337,6 +343,14 @@ struct TIniFile::State {
     bool batchChanged = false;
     std::optional<QString> batchRefusal;
 
+    // Every value of `ini` under its lower-cased "section\nkey", built again at the first
+    // lookup after each parse or write (the values it points to change with `ini`): SimpleIni's
+    // maps compare names without regard to case, one character at a time, which made those
+    // comparisons most of the cost of a full load.
+    std::unordered_map<std::string, const char *, NameHash, std::equal_to<>> index;
+    bool indexed = false;
+    std::string lookupName; // reused: a lookup allocates nothing
+
     void Forget()
     {
         parsed.reset();
@@ -345,6 +359,7 @@ struct TIniFile::State {
 
     void Reload()
     {
+        indexed = false;
         ini.Reset();
         comments = {};
         parsed.reset();
@@ -484,6 +499,7 @@ struct TIniFile::State {
         const CName sectionName(section);
         const CName keyName(key);
         const QByteArray text = value.toUtf8();
+        indexed = false;
         if (ini.SetValue(sectionName.c_str(), keyName.c_str(), text.constData()) < 0) {
             Forget();
             ThrowSaveFailure(fileName, SystemReason(ENOMEM));
@@ -518,9 +534,12 @@ struct TIniFile::State {
             file.cancelWriting();
             ThrowSaveFailure(fileName, SystemReason(failure));
         }
+        // The rename replaces the whole file at once, so a save stays all-or-nothing. The folder
+        // is not synced after it: that would be a second journal commit, as long as the first,
+        // on every save. A power cut right after a save may therefore bring back the previous
+        // whole file, never a mix of the two.
         if (!file.commit())
             ThrowSaveFailure(fileName, file.errorString());
-        SyncDirectory(directory);
         RemoveAbandonedCopies();
     }
 
@@ -568,24 +587,43 @@ struct TIniFile::State {
         return ::fsync(fd) == 0 ? 0 : errno;
     }
 
-    // Makes the rename itself durable. The new file is in place already, so a failure here is
-    // no failure to save.
-    static void SyncDirectory(const QString &directory)
-    {
-        const int fd =
-            ::open(QFile::encodeName(directory).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (fd >= 0) {
-            ::fsync(fd);
-            ::close(fd);
-        }
-    }
-
     const char *Find(std::string_view section, std::string_view key)
     {
         Refresh();
-        const CName sectionName(section);
-        const CName keyName(key);
-        return ini.GetValue(sectionName.c_str(), keyName.c_str(), nullptr);
+        if (!indexed)
+            BuildIndex();
+        IndexName(section, key, lookupName);
+        const auto found = index.find(std::string_view(lookupName));
+        return found == index.end() ? nullptr : found->second;
+    }
+
+    // SimpleIni matches names without regard to ASCII case, as this lower-casing does. A key
+    // never holds a line break, so "section\nkey" stands for one section and key only.
+    static void IndexName(std::string_view section, std::string_view key, std::string &out)
+    {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        out.resize(section.size() + 1 + key.size());
+        char *end = std::transform(section.begin(), section.end(), out.data(), lower);
+        *end++ = '\n';
+        std::transform(key.begin(), key.end(), end, lower);
+    }
+
+    void BuildIndex()
+    {
+        index.clear();
+        CSimpleIniA::TNamesDepend sections;
+        ini.GetAllSections(sections);
+        std::string name;
+        for (const CSimpleIniA::Entry &section : sections) {
+            const CSimpleIniA::TKeyVal *entries = ini.GetSection(section.pItem);
+            if (!entries)
+                continue;
+            for (const auto &[entryKey, value] : *entries) {
+                IndexName(section.pItem, entryKey.pItem, name);
+                index.emplace(name, value);
+            }
+        }
+        indexed = true;
     }
 };
 
