@@ -108,10 +108,10 @@ def main():
         ("calculation run from the model pieces, file changed (`BM_P3_CalculationRun_Changed`)", "BM_P3_CalculationRun_Changed"),
         ("calculation run from the model pieces, file unchanged (`BM_P3_CalculationRun_Settled`)", "BM_P3_CalculationRun_Settled"),
         ("creation of the settings window (`BM_SettingsWindow_Create`)", "BM_SettingsWindow_Create"),
-        ("a save: the peer's commit plus an fsync of the file before it (`BM_P5x_Commit_FsyncFile`)", "BM_P5x_Commit_FsyncFile"),
+        ("a save: the peer's commit plus an fsync of the file before it (what the tariff file does) (`BM_P5x_Commit_FsyncFile`)", "BM_P5x_Commit_FsyncFile"),
         ("a save: the peer's commit plus an fdatasync of the file before it (`BM_P5x_Commit_FdatasyncFile`)", "BM_P5x_Commit_FdatasyncFile"),
         ("a save: the peer's commit plus an fsync of the folder after it (`BM_P5x_Commit_FsyncDirectory`)", "BM_P5x_Commit_FsyncDirectory"),
-        ("a save: the peer's commit plus both (what the tariff file does) (`BM_P5x_Commit_FsyncFileAndDirectory`)", "BM_P5x_Commit_FsyncFileAndDirectory"),
+        ("a save: the peer's commit plus both (what the tariff file did before it stopped syncing the folder) (`BM_P5x_Commit_FsyncFileAndDirectory`)", "BM_P5x_Commit_FsyncFileAndDirectory"),
         ("creation and first showing of the settings window, without painting (`BM_SettingsWindow_CreateAndShow`)", "BM_SettingsWindow_CreateAndShow"),
     ]
     for label, name in extra:
