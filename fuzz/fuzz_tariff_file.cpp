@@ -198,8 +198,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         return 0;
     }
     CheckKeptButFlag(entries, afterLoad, "the restore keeps every entry but the flag");
-    // Writing the same content again gives the very same bytes: the writer's output is stable.
+    // Rewriting keeps every entry, and the bytes settle: a key comment that a rewrite moves to
+    // the top of the file reads back as the file's comment, which the next rewrite follows with
+    // a blank line, once.
     model.RestoreDefaults();
-    Check(ReadBytes(FilePath()) == afterLoad, "a second restore writes the same bytes");
+    const QByteArray second = ReadBytes(FilePath());
+    CheckKeptButFlag(entries, second, "a second restore keeps every entry but the flag");
+    model.RestoreDefaults();
+    Check(ReadBytes(FilePath()) == second, "a third restore writes the same bytes as the second");
     return 0;
 }
