@@ -212,20 +212,56 @@ void AppendLines(std::string &out, const char *text)
 
 // SimpleIni's own Save puts two blank lines between sections; this writes one, and puts the
 // comments back where they were.
-// SimpleIni takes a "[name" line that lacks its ']' as a section whose name runs on, over the
-// line break, to the next key ("name\nkey"). Written back as "[name\nkey]" it would become a
-// stray line more at every save; written as the line it came from, it reads back the same.
-void AppendSectionHeader(std::string &out, std::string_view name)
+void AppendKey(std::string &out, const CSimpleIniA::TKeyVal::value_type &entry, bool withComment,
+               bool firstKey)
 {
-    out.push_back('[');
-    const size_t lineBreak = name.find_first_of("\r\n");
-    if (lineBreak == std::string_view::npos) {
-        out.append(name);
-        out.append("]\n");
-    } else {
-        out.append(name.substr(0, lineBreak));
-        out.push_back('\n');
+    if (withComment && entry.first.pComment) {
+        if (!firstKey)
+            out.push_back('\n');
+        AppendLines(out, entry.first.pComment);
     }
+    out.append(entry.first.pItem);
+    out.push_back('=');
+    out.append(entry.second);
+    out.push_back('\n');
+}
+
+bool HasLineBreak(std::string_view name)
+{
+    return name.find_first_of("\r\n") != std::string_view::npos;
+}
+
+// SimpleIni takes a "[name" line that lacks its ']' as a section whose name runs on, over the
+// line breaks, to the next text it ends: the first key's name ("name\nkey"), or a comment line
+// after the header ("name\n; note"); a comment above the header goes to that first key. Such a
+// section is written back as the lines it came from, with that comment above the header again,
+// so it reads back under the same name: were it written as "[name\nkey]" it would add a stray
+// line at every save, and written as its first line only, two such sections ("[Z" twice) would
+// read back as one, one key's value replacing the other's.
+// Returns whether the first key's comment is already written.
+bool AppendBrokenSectionHeader(std::string &out, std::string_view name,
+                               const CSimpleIniA::TKeyVal::value_type *firstKey)
+{
+    const size_t lastBreak = name.find_last_of("\r\n");
+    const std::string_view lines = name.substr(0, lastBreak + 1);
+    const std::string_view last = name.substr(lastBreak + 1);
+    const char *comment = firstKey ? firstKey->first.pComment : nullptr;
+    const bool endsAtKey = firstKey && last == firstKey->first.pItem;
+    const bool endsAtComment = comment && std::string_view(comment).starts_with(last) &&
+                               (comment[last.size()] == '\0' || comment[last.size()] == '\n');
+    if (!endsAtKey && !endsAtComment) {
+        // Not a shape the reader makes; its first line at least reads back as no section.
+        out.push_back('[');
+        out.append(name.substr(0, name.find_first_of("\r\n")));
+        out.push_back('\n');
+        return false;
+    }
+    const bool commentAbove = endsAtKey && comment;
+    if (commentAbove)
+        AppendLines(out, comment);
+    out.push_back('[');
+    out.append(lines);
+    return commentAbove;
 }
 
 std::string Serialize(const IniData &ini, const OuterComments &comments)
@@ -248,8 +284,6 @@ std::string Serialize(const IniData &ini, const OuterComments &comments)
             out.push_back('\n');
         if (section.pComment)
             AppendLines(out, section.pComment);
-        if (*section.pItem)
-            AppendSectionHeader(out, section.pItem);
         keys.clear();
         if (const CSimpleIniA::TKeyVal *entries = ini.GetSection(section.pItem)) {
             for (const auto &entry : *entries)
@@ -257,19 +291,17 @@ std::string Serialize(const IniData &ini, const OuterComments &comments)
         }
         std::sort(keys.begin(), keys.end(),
                   [](const auto *a, const auto *b) { return a->first.nOrder < b->first.nOrder; });
-        bool firstKey = true;
-        for (const auto *entry : keys) {
-            if (entry->first.pComment) {
-                if (!firstKey)
-                    out.push_back('\n');
-                AppendLines(out, entry->first.pComment);
-            }
-            out.append(entry->first.pItem);
-            out.push_back('=');
-            out.append(entry->second);
-            out.push_back('\n');
-            firstKey = false;
+        bool firstCommentWritten = false;
+        if (HasLineBreak(section.pItem)) {
+            firstCommentWritten = AppendBrokenSectionHeader(out, section.pItem,
+                                                            keys.empty() ? nullptr : keys.front());
+        } else if (*section.pItem) {
+            out.push_back('[');
+            out.append(section.pItem);
+            out.append("]\n");
         }
+        for (size_t i = 0; i < keys.size(); ++i)
+            AppendKey(out, *keys[i], i > 0 || !firstCommentWritten, i == 0);
     }
     if (!comments.closing.empty()) {
         if (!out.empty())

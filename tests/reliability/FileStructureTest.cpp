@@ -148,6 +148,32 @@ TEST_F(FileStructureTest, BrokenSectionLineSurvivesRewrite)
     EXPECT_EQ(RewriteByRestore(Path()), first);
 }
 
+// Two "[Z" lines without their ']', a comment above each: the reader names each such section
+// after the header and the key or comment line that follows it, so the two stay apart. A
+// rewrite keeps each key's value in its own section. (The writer used to put the comment below
+// the header, which made both sections read back as "Z\n; kept", one value replacing the other.)
+TEST_F(FileStructureTest, BrokenSectionsWithTheSameLineStayApart)
+{
+    const QByteArray shapes[] = {
+        "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=x\n; kept\n[Z\na=1\nk=2,8\n"
+        "; kept\n[Z\nb=1\nk=3,78\n",
+        "[ZKOUSKA]\r\nZkouska=1\r\n[EUROTEL]\r\nEr__Vs=x\r\n; kept\r\n[Z\r\nstray\r\n"
+        "a=1\r\nk=2,8\r\n[Z\r\n; below\r\nk=3,78\r\n",
+    };
+    for (const QByteArray &original : shapes) {
+        SCOPED_TRACE(original.toStdString());
+        ASSERT_TRUE(PutFileBytes(Path(), original));
+        const QByteArray first = RewriteByRestore(Path());
+        EXPECT_TRUE(first.contains("k=2,8")) << first.constData();
+        EXPECT_TRUE(first.contains("k=3,78")) << first.constData();
+        ASSERT_TRUE(PutFileBytes(Path(), QByteArray(first).replace("Zkouska=0", "Zkouska=1")));
+        const QByteArray second = RewriteByRestore(Path());
+        EXPECT_TRUE(second.contains("k=2,8")) << second.constData();
+        EXPECT_TRUE(second.contains("k=3,78")) << second.constData();
+        EXPECT_EQ(second, first);
+    }
+}
+
 // Files as other editors leave them: each rewrite after the first gives the same bytes, and
 // the independent reading of the rewritten file holds every entry the program's reader keeps.
 TEST_F(FileStructureTest, RewriteOfAnOddFileIsStable)
