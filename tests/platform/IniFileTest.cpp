@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Exception.h"
+#include "tests/common/FileSizeLimit.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -353,32 +354,6 @@ TEST_F(IniFileTest, WriteToAnImpossiblePlaceRaisesExceptionNamingFileAndReason)
     EXPECT_TRUE(QFileInfo(Path()).isDir());
     EXPECT_TRUE(QDir(Path()).isEmpty());
 }
-
-// Tests run as root, for whom permissions stop nothing; a file size limit makes the writing of
-// the new content itself fail.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previousHandler_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previousHandler_)(int) = nullptr;
-};
 
 TEST_F(IniFileTest, FailedWriteLeavesOldFileAndMemoryAsTheyWere)
 {

@@ -6,6 +6,7 @@
 #include "ReliabilitySupport.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/reliability/IniStructure.h"
 
 #include <QFileInfo>
@@ -162,31 +163,6 @@ TEST_F(SaveFailuresTest, DiskFull)
                   (QStringList{QStringLiteral("RODARO.INI"), QStringLiteral("filler")}));
     });
 }
-
-// The write of the new content fails as on a full disk, without any mount.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
-};
 
 TEST_F(SaveFailuresTest, FileTooLarge)
 {

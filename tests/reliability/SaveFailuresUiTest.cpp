@@ -8,6 +8,7 @@
 #include "app/Startup.h"
 #include "model/Catalogue.h"
 #include "platform/Conversions.h"
+#include "tests/common/FileSizeLimit.h"
 #include "ui/Forms.h"
 #include "ui/Unit1.h"
 #include "ui/Unit4.h"
@@ -34,32 +35,6 @@ public:
     ~WindowsAt() { DestroyForms(); }
     WindowsAt(const WindowsAt &) = delete;
     WindowsAt &operator=(const WindowsAt &) = delete;
-};
-
-// Writes of more than `bytes` fail (EFBIG) while the object lives: the new copy of the file
-// cannot be written, as on a full disk, without needing root for a small file system.
-class FileSizeLimit
-{
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        previous_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = saved_;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, previous_);
-    }
-    FileSizeLimit(const FileSizeLimit &) = delete;
-    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
-
-private:
-    rlimit saved_{};
-    void (*previous_)(int) = nullptr;
 };
 
 QByteArray Contents(const QString &path)
