@@ -10,7 +10,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 
@@ -554,33 +553,64 @@ struct TIniFile::State {
         if (error)
             ThrowSaveFailure(fileName, QString::fromLocal8Bit(error.message()));
 
-        QSaveFile file(fileName);
-        if (!file.open(QIODevice::WriteOnly))
-            ThrowSaveFailure(fileName, file.errorString());
-        // Held until this process ends: tells a copy being saved from an abandoned one.
-        ::flock(file.handle(), LOCK_EX);
-        // Written past QSaveFile's buffer, which loses the system's reason for a short write.
-        // commit() syncs too but ignores a failure; the data must be on the disk before the
-        // rename makes it the file.
-        if (const int failure = WriteAll(file.handle(), text); failure != 0) {
-            file.cancelWriting();
+        const QByteArray target = TargetPath();
+        if (::access(target.constData(), W_OK) != 0 && errno != ENOENT)
+            ThrowSaveFailure(fileName, SystemReason(errno));
+        // The new content goes to a copy beside the file, which the rename then makes the file
+        // at once: a save is all or nothing. One checked sync of the copy before the rename is
+        // the one flush a save costs; the folder is not synced after it (a second journal
+        // commit, as long as the first), so a power cut right after a save may bring back the
+        // previous whole file, never a mix of the two.
+        RemoveAbandonedCopies(target);
+        QByteArray copy = target + ".XXXXXX";
+        const int fd = ::mkostemp(copy.data(), O_CLOEXEC);
+        if (fd < 0)
+            ThrowSaveFailure(fileName, SystemReason(errno));
+        struct CopyGuard {
+            int fd;
+            const QByteArray &path;
+            bool renamed = false;
+            ~CopyGuard()
+            {
+                ::close(fd);
+                if (!renamed)
+                    ::unlink(path.constData());
+            }
+        } guard{fd, copy};
+        // Held until the copy is renamed: tells a copy being saved from an abandoned one.
+        ::flock(fd, LOCK_EX);
+        ::fchmod(fd, ModeFor(target));
+        if (const int failure = WriteAll(fd, text); failure != 0)
             ThrowSaveFailure(fileName, SystemReason(failure));
-        }
-        // The rename replaces the whole file at once, so a save stays all-or-nothing. The folder
-        // is not synced after it: that would be a second journal commit, as long as the first,
-        // on every save. A power cut right after a save may therefore bring back the previous
-        // whole file, never a mix of the two.
-        if (!file.commit())
-            ThrowSaveFailure(fileName, file.errorString());
-        RemoveAbandonedCopies();
+        if (::rename(copy.constData(), target.constData()) != 0)
+            ThrowSaveFailure(fileName, SystemReason(errno));
+        guard.renamed = true;
     }
 
-    // A save killed between naming its temporary copy and renaming it over the file leaves the
-    // copy behind ("RODARO.INI.XXXXXX", QSaveFile's pattern). A copy that no living save holds
-    // locked is removed by the next save, so they cannot pile up.
-    void RemoveAbandonedCopies() const
+    // The file a save replaces: a symbolic link's target, so the link stays a link.
+    [[nodiscard]] QByteArray TargetPath() const
     {
-        const QFileInfo info(fileName);
+        const QString canonical = QFileInfo(fileName).canonicalFilePath();
+        return QFile::encodeName(canonical.isEmpty() ? fileName : canonical);
+    }
+
+    // The permissions of the file being replaced, or those a new file gets.
+    [[nodiscard]] static mode_t ModeFor(const QByteArray &target)
+    {
+        struct stat st = {};
+        if (::stat(target.constData(), &st) == 0)
+            return st.st_mode & 07777;
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        return 0666 & ~mask;
+    }
+
+    // A save killed between making its copy and renaming it leaves the copy behind
+    // ("RODARO.INI.XXXXXX"). A copy that no living save holds locked is removed by the next save
+    // before it makes its own, so there is never more than one.
+    static void RemoveAbandonedCopies(const QByteArray &target)
+    {
+        const QFileInfo info(QFile::decodeName(target));
         const QDir directory = info.absoluteDir();
         const QString prefix = info.fileName() + QLatin1Char('.');
         constexpr qsizetype RandomPartLength = 6;
@@ -616,7 +646,7 @@ struct TIniFile::State {
             }
             text.remove_prefix(static_cast<size_t>(written));
         }
-        return ::fsync(fd) == 0 ? 0 : errno;
+        return ::fdatasync(fd) == 0 ? 0 : errno;
     }
 
     const char *Find(std::string_view section, std::string_view key)
