@@ -9,6 +9,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 #include "tests/reliability/IniStructure.h"
+#include "tests/reliability/ReliabilitySupport.h"
 
 #include <algorithm>
 #include <array>
@@ -16,23 +17,10 @@
 namespace
 {
 
-using FieldTexts = std::array<QString, RateCount>;
-
 const QString &FilePath()
 {
     static const QString path = ScratchDir() + QStringLiteral("/RODARO.INI");
     return path;
-}
-
-FieldTexts DefaultTexts()
-{
-    FieldTexts texts;
-    for (int k = 1; k <= RateCount; ++k) {
-        const FieldRate field = RateOfField(k);
-        texts[static_cast<std::size_t>(k - 1)] =
-            FloatToStr(field.tariff->defaults[static_cast<std::size_t>(field.column)]);
-    }
-    return texts;
 }
 
 // The file as a first save of the default texts leaves it.
@@ -41,7 +29,7 @@ const QByteArray &EarlierSave()
     static const QByteArray bytes = [] {
         QFile::remove(FilePath());
         TariffModel model(FilePath());
-        const FieldTexts texts = DefaultTexts();
+        const FieldTexts texts = DefaultFieldTexts();
         model.SaveRates(texts);
         return ReadBytes(FilePath());
     }();
@@ -50,7 +38,7 @@ const QByteArray &EarlierSave()
 
 FieldTexts TextsFrom(FuzzInput &input)
 {
-    FieldTexts texts = DefaultTexts();
+    FieldTexts texts = DefaultFieldTexts();
     while (!input.Empty()) {
         const int field = (input.Byte() << 8 | input.Byte()) % RateCount;
         const std::size_t units = input.Byte() % 16;

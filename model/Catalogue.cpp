@@ -110,6 +110,16 @@ const std::array<const Tariff *, TariffCount> &TariffsInDisplayOrder()
     return DisplayOrder;
 }
 
+RateTable DefaultRateTable()
+{
+    RateTable rates{};
+    for (const Tariff &tariff : TariffTable)
+        for (int column = 0; column < RateColumnCount; ++column)
+            rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))] =
+                tariff.defaults[static_cast<std::size_t>(column)];
+    return rates;
+}
+
 std::string RateKey(const Tariff &tariff, RateColumn column)
 {
     std::string key;

@@ -51,6 +51,9 @@ inline constexpr std::array<RateColumn, RateColumnCount> ScreenColumns = {Vs, Vm
 // The tariffs in the order of the results window and of the calculation run.
 [[nodiscard]] const std::array<const Tariff *, TariffCount> &TariffsInDisplayOrder();
 
+// The built-in rates of all 30 tariffs.
+[[nodiscard]] RateTable DefaultRateTable();
+
 // The key of a rate in the tariff file, "Er__Vs".
 [[nodiscard]] std::string RateKey(const Tariff &tariff, RateColumn column);
 

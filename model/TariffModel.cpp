@@ -31,10 +31,7 @@ TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TI
 
 void TariffModel::SetDefaultRates()
 {
-    for (const Tariff &tariff : Tariffs())
-        for (int column = 0; column < RateColumnCount; ++column)
-            Rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))] =
-                tariff.defaults[static_cast<std::size_t>(column)];
+    Rates = DefaultRateTable();
     LoadRates();
 }
 

@@ -7,10 +7,7 @@
 
 TEST(Catalogue, DefaultTableHoldsTheEdgeValues)
 {
-    RateTable rates{};
-    for (const Tariff &t : Tariffs())
-        for (int c = 0; c < RateColumnCount; ++c)
-            rates[RateIndex(t.index, RateColumn(c))] = t.defaults[c];
+    const RateTable rates = DefaultRateTable();
     EXPECT_EQ(rates[0], 10.4);   // Relax, own network, peak
     EXPECT_EQ(rates[9], 2.63);   // Relax, SMS
     EXPECT_EQ(rates[10], 2.84);  // Relax, WAP
@@ -26,9 +23,9 @@ TEST(Catalogue, OperatorsOwnTheirRowsInDataOrder)
         int first, last;
         std::string_view section;
     };
-    for (const Range r : {Range{Operator::Eurotel, 0, 10, "EUROTEL"},
-                          Range{Operator::TMobile, 11, 21, "T_MOBILE"},
-                          Range{Operator::Oskar, 22, 29, "OSKAR"}}) {
+    for (const Range r :
+         {Range{Operator::Eurotel, 0, 10, "EUROTEL"}, Range{Operator::TMobile, 11, 21, "T_MOBILE"},
+          Range{Operator::Oskar, 22, 29, "OSKAR"}}) {
         for (int i = r.first; i <= r.last; ++i)
             EXPECT_EQ(Tariffs()[i].op, r.op) << i;
         EXPECT_EQ(InfoOf(r.op).section, r.section);
@@ -59,10 +56,10 @@ TEST(Catalogue, FieldNumbersFollowDataOrderWithWapBeforeSms)
         RateColumn column;
         int rateIndex;
     };
-    for (const Case c : {Case{1, "Er", Vs, 0}, Case{10, "Er", W, 10}, Case{11, "Er", S, 9},
-                         Case{12, "Erp", Vs, 11}, Case{122, "P2", Vs, 121},
-                         Case{243, "Or", Vs, 242}, Case{329, "Ooo", W, 329},
-                         Case{330, "Ooo", S, 328}}) {
+    for (const Case c :
+         {Case{1, "Er", Vs, 0}, Case{10, "Er", W, 10}, Case{11, "Er", S, 9},
+          Case{12, "Erp", Vs, 11}, Case{122, "P2", Vs, 121}, Case{243, "Or", Vs, 242},
+          Case{329, "Ooo", W, 329}, Case{330, "Ooo", S, 328}}) {
         const FieldRate f = RateOfField(c.field);
         EXPECT_EQ(f.tariff->code, c.code) << c.field;
         EXPECT_EQ(f.column, c.column) << c.field;

@@ -23,16 +23,6 @@ private:
     QChar previous_;
 };
 
-inline RateTable DefaultRates()
-{
-    RateTable rates{};
-    for (const Tariff &t : Tariffs())
-        for (int c = 0; c < RateColumnCount; ++c)
-            rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] =
-                t.defaults[static_cast<std::size_t>(c)];
-    return rates;
-}
-
 inline const Tariff &TariffByCode(std::string_view code)
 {
     for (const Tariff &t : Tariffs())

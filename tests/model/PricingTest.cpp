@@ -1,12 +1,13 @@
-#include "ModelTestSupport.h"
 #include "model/Pricing.h"
+#include "ModelTestSupport.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
-namespace {
+namespace
+{
 
 QString PriceText(std::string_view code, const UsageRecord &u, const RateTable &rates)
 {
@@ -27,14 +28,14 @@ TEST(TariffPrice, WorkedExampleForRelax)
     u.TelecomPeak = 1;
     u.WapMinutes = 3;
     u.SmsCount = 25;
-    EXPECT_EQ(PriceText("Er", u, DefaultRates()), QStringLiteral("635,93"));
+    EXPECT_EQ(PriceText("Er", u, DefaultRateTable()), QStringLiteral("635,93"));
 }
 
 TEST(TariffPrice, NoUsageCostsTheFee)
 {
     const SeparatorScope comma(QLatin1Char(','));
     const UsageRecord none;
-    const RateTable rates = DefaultRates();
+    const RateTable rates = DefaultRateTable();
     for (const Tariff &t : Tariffs())
         EXPECT_EQ(TariffPrice(t, none, rates), t.baseFee.value_or(0.0)) << t.code;
     EXPECT_EQ(PriceText("Er", none, rates), QStringLiteral("204,75"));
@@ -47,7 +48,7 @@ TEST(TariffPrice, FractionsShowAllTheirDigits)
     const SeparatorScope comma(QLatin1Char(','));
     UsageRecord u;
     u.WapMinutes = 0.3;
-    EXPECT_EQ(PriceText("Er", u, DefaultRates()), QStringLiteral("205,602"));
+    EXPECT_EQ(PriceText("Er", u, DefaultRateTable()), QStringLiteral("205,602"));
 }
 
 TEST(TariffPrice, EachQuantityMeetsItsOwnRate)
@@ -81,7 +82,7 @@ TEST(TariffPrice, EachQuantityMeetsItsOwnRate)
 
 TEST(TariffPrice, OneOskarPeakMinuteRaisesEveryPriceByVsOrJs)
 {
-    const RateTable rates = DefaultRates();
+    const RateTable rates = DefaultRateTable();
     UsageRecord u;
     u.OskarPeak = 1;
     for (const Tariff &t : Tariffs()) {
@@ -96,12 +97,12 @@ TEST(TariffPrice, NegativeValuesEnterTheSum)
 {
     UsageRecord u;
     u.SmsCount = -100;
-    EXPECT_LT(TariffPrice(TariffByCode("Ego"), u, DefaultRates()), 0);
+    EXPECT_LT(TariffPrice(TariffByCode("Ego"), u, DefaultRateTable()), 0);
 }
 
 TEST(TariffPrice, OverflowIsReportedNotReturned)
 {
-    RateTable rates = DefaultRates();
+    RateTable rates = DefaultRateTable();
     UsageRecord u;
     u.EurotelPeak = std::numeric_limits<double>::max();
     // Extended precision holds the product, but the price cannot be a double.

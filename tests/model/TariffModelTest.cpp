@@ -1,5 +1,5 @@
-#include "ModelTestSupport.h"
 #include "model/TariffModel.h"
+#include "ModelTestSupport.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-namespace {
+namespace
+{
 
 QByteArray ReadAll(const QString &path)
 {
@@ -52,7 +53,7 @@ protected:
 TEST_F(TariffModelTest, NoFileGivesTheDefaultsAndCreatesNothing)
 {
     const auto model = Start();
-    EXPECT_EQ(model->Rates, DefaultRates());
+    EXPECT_EQ(model->Rates, DefaultRateTable());
     EXPECT_EQ(model->RatesSaved, 0);
     EXPECT_FALSE(QFile::exists(path));
 }
@@ -65,9 +66,9 @@ TEST_F(TariffModelTest, TheFlagDecidesWhetherRatesLoad)
         bool loaded;
     };
     const Case cases[] = {
-        {"Zkouska=1", 0, true},  {"Zkouska=0", 1, false}, {"Zkouska=2", 1, false},
-        {nullptr, 0, false},     {nullptr, 1, true},      {"Zkouska=x", 0, false},
-        {"Zkouska=x", 1, true},  {"Zkouska=", 1, true},   {"Zkouska=-1", 1, false},
+        {"Zkouska=1", 0, true}, {"Zkouska=0", 1, false}, {"Zkouska=2", 1, false},
+        {nullptr, 0, false},    {nullptr, 1, true},      {"Zkouska=x", 0, false},
+        {"Zkouska=x", 1, true}, {"Zkouska=", 1, true},   {"Zkouska=-1", 1, false},
     };
     for (const Case &c : cases) {
         QByteArray bytes;
@@ -89,7 +90,7 @@ TEST_F(TariffModelTest, MissingKeysKeepTheirCurrentRate)
 {
     WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[OSKAR]\nOoo__W=3\n[T_MOBILE]\nP200h__Tn=0,5\n");
     const auto model = Start();
-    RateTable expected = DefaultRates();
+    RateTable expected = DefaultRateTable();
     expected[329] = 3;
     expected[RateIndex(16, Tn)] = 0.5;
     EXPECT_EQ(model->Rates, expected);
@@ -113,7 +114,7 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
         TariffModel model(path);
         model.SetRatesShownCallback([&] { ++refreshed; });
         model.SetDefaultRates();
-        EXPECT_EQ(model.Rates, DefaultRates()) << bad.constData();
+        EXPECT_EQ(model.Rates, DefaultRateTable()) << bad.constData();
         EXPECT_EQ(model.RatesSaved, 0);
         EXPECT_EQ(refreshed, 1);
         TIniFile check(path);
@@ -124,7 +125,7 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
 
 TEST_F(TariffModelTest, ASaveRoundTripsThroughTheFile)
 {
-    RateTable edited = DefaultRates();
+    RateTable edited = DefaultRateTable();
     for (std::size_t i = 0; i < edited.size(); ++i)
         edited[i] = double(i) / 8 + 0.01; // every rate different, some with many digits
     {
@@ -142,7 +143,7 @@ TEST_F(TariffModelTest, ASaveRoundTripsThroughTheFile)
 TEST_F(TariffModelTest, TheFirstSaveHasTheFixedLayout)
 {
     const auto model = Start();
-    model->SaveRates(FieldTexts(DefaultRates()));
+    model->SaveRates(FieldTexts(DefaultRateTable()));
     const QByteArray expected = ReadAll(QStringLiteral(TEST_DATA_DIR "/first-save.ini"));
     ASSERT_FALSE(expected.isEmpty());
     EXPECT_EQ(ReadAll(path).toStdString(), expected.toStdString());
@@ -151,19 +152,19 @@ TEST_F(TariffModelTest, TheFirstSaveHasTheFixedLayout)
 TEST_F(TariffModelTest, RestoreWritesTheFlagAndKeepsTheSavedKeys)
 {
     const auto model = Start();
-    RateTable edited = DefaultRates();
+    RateTable edited = DefaultRateTable();
     edited[0] = 1;
     model->SaveRates(FieldTexts(edited));
     model->LoadRates();
     ASSERT_EQ(model->Rates[0], 1.0);
 
     model->RestoreDefaults(); // no settings window: no callback
-    EXPECT_EQ(model->Rates, DefaultRates());
+    EXPECT_EQ(model->Rates, DefaultRateTable());
     EXPECT_EQ(model->RatesSaved, 0);
     TIniFile check(path);
     EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
     EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("1"));
-    EXPECT_EQ(Start()->Rates, DefaultRates());
+    EXPECT_EQ(Start()->Rates, DefaultRateTable());
 }
 
 TEST_F(TariffModelTest, RestoreOnAFreshSystemWritesOnlyTheFlag)
@@ -188,9 +189,9 @@ TEST_F(TariffModelTest, EveryLoadSeesTheFileAsItIsNow)
 TEST_F(TariffModelTest, ARefusedWriteLeavesTheFileAsItWas)
 {
     const auto model = Start();
-    model->SaveRates(FieldTexts(DefaultRates()));
+    model->SaveRates(FieldTexts(DefaultRateTable()));
     const QByteArray before = ReadAll(path);
-    auto texts = FieldTexts(DefaultRates());
+    auto texts = FieldTexts(DefaultRateTable());
     texts[200] = QStringLiteral("1\n[EUROTEL]");
     EXPECT_THROW(model->SaveRates(texts), Exception);
     EXPECT_EQ(ReadAll(path), before);
@@ -204,7 +205,7 @@ TEST_F(TariffModelTest, AFailedWriteIsReportedWithTheFileName)
     TariffModel model(dir.filePath(QStringLiteral("blocker/RODARO.INI")));
     model.SetDefaultRates();
     try {
-        model.SaveRates(FieldTexts(DefaultRates()));
+        model.SaveRates(FieldTexts(DefaultRateTable()));
         FAIL() << "the save must fail";
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("RODARO.INI"))) << e.what();
@@ -215,7 +216,7 @@ TEST_F(TariffModelTest, AFailedWriteIsReportedWithTheFileName)
 
 TEST_F(TariffModelTest, FirstNonNumberFindsTheFirstBadField)
 {
-    auto texts = FieldTexts(DefaultRates());
+    auto texts = FieldTexts(DefaultRateTable());
     EXPECT_EQ(TariffModel::FirstNonNumber(texts), std::nullopt);
     texts[300] = QStringLiteral("1.5");
     texts[200] = QString();

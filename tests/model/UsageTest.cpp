@@ -1,10 +1,11 @@
-#include "ModelTestSupport.h"
 #include "model/Usage.h"
+#include "ModelTestSupport.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace
+{
 
 std::array<QString, InputFieldCount> Texts(std::initializer_list<const char *> texts)
 {
@@ -35,7 +36,8 @@ TEST(ReadUsage, FieldsFeedTheirQuantitiesTelecomBeforeTMobile)
 {
     const SeparatorScope comma(QLatin1Char(','));
     UsageRecord u;
-    ReadUsage(Texts({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}), u);
+    ReadUsage(Texts({"1", "2", "3", "4", "5", "6", "7", "8", "9", "10", "11", "12", "13", "14"}),
+              u);
     EXPECT_EQ(u.EurotelPeak, 1);
     EXPECT_EQ(u.OskarNight, 6);
     EXPECT_EQ(u.TMobilePeak, 7); // Edit7..Edit9 feed T-Mobile
