@@ -111,6 +111,14 @@ struct ExpectedLoad {
     bool restored = false;
 };
 
+// A value's text is all of its characters: a byte order mark at its start is one of them (and
+// makes the value no number), not an encoding mark to drop as QString::fromUtf8 would.
+QString ValueText(const std::string &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
 ExpectedLoad Expect(const Entries &entries)
 {
     ExpectedLoad expected{Defaults()};
@@ -125,7 +133,7 @@ ExpectedLoad Expect(const Entries &entries)
                 continue;
             try {
                 expected.rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] =
-                    StrToFloat(QString::fromStdString(*text->second.begin()));
+                    StrToFloat(ValueText(*text->second.begin()));
             } catch (const EConvertError &) {
                 return {Defaults(), true};
             }
