@@ -112,10 +112,12 @@ struct ExpectedLoad {
 };
 
 // A value's text is all of its characters: a byte order mark at its start is one of them (and
-// makes the value no number), not an encoding mark to drop as QString::fromUtf8 would.
+// makes the value no number), not an encoding mark to drop as QString::fromUtf8 would; an
+// incomplete sequence at its end is a replacement character, not left pending.
 QString ValueText(const std::string &bytes)
 {
-    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
     return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 

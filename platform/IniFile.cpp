@@ -717,7 +717,8 @@ QString TIniFile::ReadString(std::string_view section, std::string_view key,
         return defaultValue;
     // fromUtf8 drops a byte order mark at the start; here it is the value's first character.
     if (std::string_view(text).starts_with(SI_UTF8_SIGNATURE)) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                           QStringConverter::Flag::Stateless);
         return decoder(text);
     }
     return QString::fromUtf8(text);

@@ -193,6 +193,21 @@ TEST_F(IniFileTest, ReadSnapshotLooksAtTheDiskOnce)
     EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("22"));
 }
 
+TEST_F(IniFileTest, AValueReadsAsAllItsCharacters)
+{
+    // A byte order mark at a value's start and a cut-off sequence at its end both stay visible,
+    // so such a rate is no number instead of a quietly different one.
+    WriteRaw(Path(), "[EUROTEL]\nEr__Vs=\xEF\xBB\xBF"
+                     "2,8\nEr__Vm=2,8\xD2\nEr__Vn=\xEF\xBB\xBF"
+                     "2,8\xD2\n");
+    TIniFile file(Path());
+    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("\uFEFF"
+                                                                       "2,8"));
+    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vm", {}), QStringLiteral("2,8\uFFFD"));
+    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vn", {}), QStringLiteral("\uFEFF"
+                                                                       "2,8\uFFFD"));
+}
+
 TEST_F(IniFileTest, LoadsBomAndCrLfAndKeepsWhatItDoesNotWrite)
 {
     WriteRaw(Path(), "\xEF\xBB\xBF; Sazby upraven\xC3\xA9 ru\xC4\x8Dn\xC4\x9B\r\n"
