@@ -3,25 +3,10 @@
 #include "model/Catalogue.h"
 #include "model/RateTable.h"
 #include "platform/Conversions.h"
+#include "tests/common/SeparatorScope.h"
 
 #include <QString>
 #include <array>
-
-// Sets a decimal separator for one test and restores the previous one afterwards.
-class SeparatorScope
-{
-public:
-    explicit SeparatorScope(QChar separator) : previous_(DecimalSeparator())
-    {
-        SetDecimalSeparator(separator);
-    }
-    ~SeparatorScope() { SetDecimalSeparator(previous_); }
-    SeparatorScope(const SeparatorScope &) = delete;
-    SeparatorScope &operator=(const SeparatorScope &) = delete;
-
-private:
-    QChar previous_;
-};
 
 inline const Tariff &TariffByCode(std::string_view code)
 {

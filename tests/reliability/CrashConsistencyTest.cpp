@@ -8,6 +8,7 @@
 #include "IniStructure.h"
 #include "ReliabilitySupport.h"
 #include "model/TariffModel.h"
+#include "tests/common/SeparatorScope.h"
 
 #include <QTemporaryDir>
 
@@ -134,8 +135,7 @@ void ExpectLoads(const QString &path, long long generation)
 
 TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
 {
-    const QChar previousSeparator = DecimalSeparator();
-    SetDecimalSeparator(QLatin1Char(','));
+    const SeparatorScope comma(QLatin1Char(','));
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString path = dir.filePath(QStringLiteral("RODARO.INI"));
@@ -191,7 +191,6 @@ TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
                 kills, std::chrono::duration<double, std::milli>(saveTime).count(), noSaveReported,
                 inFlightCompleted, mostStrayFiles);
     RecordProperty("kills", kills);
-    SetDecimalSeparator(previousSeparator);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "ReliabilitySupport.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
+#include "tests/common/SeparatorScope.h"
 
 #include <QTemporaryDir>
 
@@ -20,18 +21,12 @@ namespace
 class FileStructureTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(QLatin1Char(','));
-    }
-    void TearDown() override { SetDecimalSeparator(previousSeparator_); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     [[nodiscard]] QString Path() const { return dir_.filePath(QStringLiteral("RODARO.INI")); }
 
     QTemporaryDir dir_;
-    QChar previousSeparator_;
+    SeparatorScope comma_{QLatin1Char(',')};
 };
 
 // Characters that mean something to a profile file or to a line, and ordinary ones between.

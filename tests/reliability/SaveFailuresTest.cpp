@@ -7,6 +7,7 @@
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "tests/common/FileSizeLimit.h"
+#include "tests/common/SeparatorScope.h"
 #include "tests/reliability/IniStructure.h"
 
 #include <QFileInfo>
@@ -25,18 +26,12 @@ namespace
 class SaveFailuresTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir_.isValid());
-        previousSeparator_ = DecimalSeparator();
-        SetDecimalSeparator(QLatin1Char(','));
-    }
-    void TearDown() override { SetDecimalSeparator(previousSeparator_); }
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
 
     [[nodiscard]] QString Path(const QString &name) const { return dir_.filePath(name); }
 
     QTemporaryDir dir_;
-    QChar previousSeparator_;
+    SeparatorScope comma_{QLatin1Char(',')};
 };
 
 // Runs `action` and expects the Exception a failed write raises: the Czech message of the

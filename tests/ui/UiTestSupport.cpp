@@ -141,16 +141,6 @@ void PrepareApplication()
     new Watchdog(qApp);
 }
 
-DecimalSeparator::DecimalSeparator(QChar separator) : previous_(::DecimalSeparator())
-{
-    SetDecimalSeparator(separator);
-}
-
-DecimalSeparator::~DecimalSeparator()
-{
-    SetDecimalSeparator(previous_);
-}
-
 Windows::Windows(const QByteArray &tariffFileContents)
 {
     if (Form1)

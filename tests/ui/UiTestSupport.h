@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/common/SeparatorScope.h"
+
 // Support for the widget tests: an offscreen application set up like the program's, the four
 // windows created as start-up creates them, and helpers that deal with modal windows and
 // message boxes so that a test can read them and can never hang on one.
@@ -51,17 +53,7 @@ void PrepareEnvironment();
 void PrepareApplication();
 
 // The decimal separator of number texts while the object lives; a comma is the default.
-class DecimalSeparator
-{
-public:
-    explicit DecimalSeparator(QChar separator);
-    ~DecimalSeparator();
-    DecimalSeparator(const DecimalSeparator &) = delete;
-    DecimalSeparator &operator=(const DecimalSeparator &) = delete;
-
-private:
-    QChar previous_;
-};
+using DecimalSeparator = SeparatorScope;
 
 // The four windows Form1..Form4, created as the program's start-up creates them (CreateForms),
 // with the tariff file "RODARO.INI" in a temporary directory of their own (or at a given path).
