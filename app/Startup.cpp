@@ -4,10 +4,10 @@
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
 #include "ui/Style.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QApplication>
 #include <QLocale>

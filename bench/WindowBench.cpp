@@ -7,9 +7,9 @@
 #include "model/Pricing.h"
 #include "platform/Conversions.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QLineEdit>
 

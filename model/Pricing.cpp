@@ -65,8 +65,13 @@ std::optional<double> BaseFee(const Tariff &tariff)
     return tariff.baseFee;
 }
 
-double TariffPrice(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
 {
+    TariffResult result;
+    result.tariff = &tariff;
+    const auto add = [&](std::optional<RateColumn> column, long double quantity, long double rate) {
+        result.termStore[static_cast<std::size_t>(result.termCount++)] = {column, quantity, rate};
+    };
     const auto rate = [&](RateColumn column) -> long double {
         return rates[static_cast<std::size_t>(RateIndex(tariff.index, column))];
     };
@@ -74,23 +79,38 @@ double TariffPrice(const Tariff &tariff, const UsageRecord &usage, const RateTab
     const Bands tel = Telecom(usage);
 
     // The order of the terms is part of the result: extended-precision sums are not associative.
-    long double p = n.own.peak * rate(Vs);
+    add(Vs, n.own.peak, rate(Vs));
     if (const auto fee = BaseFee(tariff))
-        p += *fee;
-    p += n.own.offPeak * rate(Vm);
-    p += n.own.night * rate(Vn);
-    p += n.other.peak * rate(Js);
-    p += n.other.offPeak * rate(Jm);
-    p += n.other.night * rate(Jn);
-    p += tel.peak * rate(Ts);
-    p += tel.offPeak * rate(Tm);
-    p += tel.night * rate(Tn);
-    p += usage.WapMinutes * rate(W);
-    p += usage.SmsCount * rate(S);
+        add(std::nullopt, 1, *fee);
+    add(Vm, n.own.offPeak, rate(Vm));
+    add(Vn, n.own.night, rate(Vn));
+    add(Js, n.other.peak, rate(Js));
+    add(Jm, n.other.offPeak, rate(Jm));
+    add(Jn, n.other.night, rate(Jn));
+    add(Ts, tel.peak, rate(Ts));
+    add(Tm, tel.offPeak, rate(Tm));
+    add(Tn, tel.night, rate(Tn));
+    add(W, usage.WapMinutes, rate(W));
+    add(S, usage.SmsCount, rate(S));
 
-    const auto price = static_cast<double>(p);
-    if (!std::isfinite(price))
-        throw Exception(
-            QStringLiteral("Cena tarifu „%1“ je mimo rozsah čísel.").arg(Utf8(tariff.name)));
-    return price;
+    const auto terms = result.Terms();
+    long double p = terms.front().Amount();
+    for (const PriceTerm &term : terms.subspan(1))
+        p += term.Amount();
+    result.price = static_cast<double>(p);
+    return result;
+}
+
+void CheckFinite(const TariffResult &result)
+{
+    if (!std::isfinite(result.price))
+        throw Exception(QStringLiteral("Cena tarifu „%1“ je mimo rozsah čísel.")
+                            .arg(Utf8(result.tariff->name)));
+}
+
+double TariffPrice(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+{
+    const TariffResult result = PriceTariff(tariff, usage, rates);
+    CheckFinite(result);
+    return result.price;
 }

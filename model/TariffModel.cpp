@@ -4,6 +4,8 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 
+#include <algorithm>
+
 namespace
 {
 
@@ -84,12 +86,9 @@ void TariffModel::RestoreDefaults()
 
 std::optional<int> TariffModel::FirstNonNumber(std::span<const QString, RateCount> fieldTexts)
 {
-    for (std::size_t i = 0; i < fieldTexts.size(); ++i) {
-        try {
-            (void)StrToFloat(fieldTexts[i]);
-        } catch (const EConvertError &) {
-            return static_cast<int>(i);
-        }
-    }
-    return std::nullopt;
+    const auto bad = std::find_if(fieldTexts.begin(), fieldTexts.end(),
+                                  [](const QString &text) { return !TryStrToFloat(text); });
+    if (bad == fieldTexts.end())
+        return std::nullopt;
+    return static_cast<int>(bad - fieldTexts.begin());
 }

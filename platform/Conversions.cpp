@@ -195,11 +195,11 @@ QChar DecimalSeparator()
     return decimalSeparator;
 }
 
-double StrToFloat(QStringView text)
+std::optional<double> TryStrToFloat(QStringView text, QChar separator)
 {
-    const std::optional<ScannedNumber> number = Scanner(text, decimalSeparator.unicode()).Scan();
+    const std::optional<ScannedNumber> number = Scanner(text, separator.unicode()).Scan();
     if (!number)
-        ThrowNotAFloat(text);
+        return std::nullopt;
 
     // from_chars gets the number normalised to "-d.ddde<magnitude>", with '.' as the point and
     // without the leading '+' it would refuse. Only very long texts need the heap.
@@ -219,7 +219,7 @@ double StrToFloat(QStringView text)
         return SignedZero(number->negative);
     magnitude += number->exponent;
     if (magnitude > HighestFiniteMagnitude)
-        ThrowNotAFloat(text);
+        return std::nullopt;
     if (magnitude < LowestNonZeroMagnitude)
         return SignedZero(number->negative);
 
@@ -231,12 +231,25 @@ double StrToFloat(QStringView text)
     if (error == std::errc::result_out_of_range) {
         // Both overflow and underflow land here; the magnitude tells them apart.
         if (magnitude > 0)
-            ThrowNotAFloat(text);
+            return std::nullopt;
         return SignedZero(number->negative);
     }
     if (error != std::errc{} || end != out)
-        ThrowNotAFloat(text);
+        return std::nullopt;
     return value;
+}
+
+std::optional<double> TryStrToFloat(QStringView text)
+{
+    return TryStrToFloat(text, decimalSeparator);
+}
+
+double StrToFloat(QStringView text)
+{
+    const std::optional<double> value = TryStrToFloat(text);
+    if (!value)
+        ThrowNotAFloat(text);
+    return *value;
 }
 
 // Infinities and NaN never come from StrToFloat and the prices of finite rates and usage stay

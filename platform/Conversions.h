@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <optional>
 
 // Number <-> text conversions of the program. Both use one process-wide decimal separator,
 // '.' until SetDecimalSeparator is called (start-up takes it from the system locale).
@@ -15,6 +16,10 @@ void SetDecimalSeparator(QChar separator);
 // Anything else, and values beyond the range of a double, raise EConvertError with the message
 // "'<text>' is not a valid floating point value". An underflow gives 0.
 [[nodiscard]] double StrToFloat(QStringView text);
+// The same grammar without an exception: no value for a text that is no number.
+[[nodiscard]] std::optional<double> TryStrToFloat(QStringView text);
+// ... with a decimal separator of the caller's choice instead of the process-wide one.
+[[nodiscard]] std::optional<double> TryStrToFloat(QStringView text, QChar separator);
 
 // General format with at most 15 significant digits, trailing zeros dropped, no thousands
 // separator, the current decimal separator; scientific ("1,5E-7") outside fixed range.

@@ -11,9 +11,9 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QClipboard>
 #include <QElapsedTimer>

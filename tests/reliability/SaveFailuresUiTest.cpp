@@ -10,8 +10,8 @@
 #include "platform/Conversions.h"
 #include "tests/common/FileSizeLimit.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QDir>
 #include <QFile>

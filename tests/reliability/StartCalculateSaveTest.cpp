@@ -6,9 +6,9 @@
 
 #include "model/Catalogue.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,8 +4,8 @@
 #include "UiTestSupport.h"
 
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit3.h"
+#include "ui/MainWindow.h"
+#include "ui/AboutWindow.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -5,8 +5,8 @@
 
 #include "model/Catalogue.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
 
 #include <QCheckBox>
 #include <QClipboard>

@@ -4,7 +4,7 @@
 
 #include "model/Profiles.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QCheckBox>
 #include <QLabel>

@@ -4,8 +4,8 @@
 
 #include "model/Catalogue.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
 
 #include <QFrame>
 #include <QGroupBox>

@@ -6,8 +6,8 @@
 #include "model/Catalogue.h"
 #include "platform/Conversions.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QAction>
 #include <QClipboard>

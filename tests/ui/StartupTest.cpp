@@ -8,10 +8,10 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+#include "ui/AboutWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QLocale>
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "app/Startup.h"
 #include "platform/Conversions.h"
 #include "ui/Forms.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -1,8 +1,8 @@
-#include "ui/Unit3.h"
+#include "ui/AboutWindow.h"
 
 #include "ui/Forms.h"
 #include "ui/Style.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>

@@ -1,21 +1,20 @@
-#include "ui/Unit4.h"
+#include "ui/SettingsWindow.h"
 
 #include "model/Catalogue.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "ui/ButtonTabWidget.h"
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
+#include "ui/MainWindow.h"
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
-#include "ui/Unit1.h"
 
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStyleOptionButton>
-#include <QStylePainter>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -84,57 +83,6 @@ constexpr std::array<PageLayout, PageCount> PageLayouts = {{
     {"TabSheet2", {"Bevel7", "Bevel8", "Bevel9"}, 137},
     {"TabSheet3", {"Bevel4", "Bevel5", "Bevel6"}, 177},
 }};
-
-// Tabs drawn as a row of push buttons, the active page's button pressed in. Painted by hand
-// rather than by a style sheet, which would cost the start-up Qt's whole style-sheet machinery.
-class ButtonTabBar final : public QTabBar
-{
-public:
-    using QTabBar::QTabBar;
-
-protected:
-    QSize tabSizeHint(int index) const override
-    {
-        const QSize text = fontMetrics().size(Qt::TextShowMnemonic, tabText(index));
-        return {std::max(text.width() + 2 * TextMargin, MinimumWidth) + Gap,
-                text.height() + 2 * VerticalMargin + Gap};
-    }
-
-    void paintEvent(QPaintEvent *) override
-    {
-        QStylePainter painter(this);
-        for (int i = 0; i < count(); ++i) {
-            QStyleOptionButton button;
-            button.initFrom(this);
-            button.rect = tabRect(i).adjusted(0, Gap / 2, -Gap, -Gap / 2);
-            button.text = tabText(i);
-            button.state &= ~QStyle::State_HasFocus;
-            if (i == currentIndex()) {
-                button.state |= QStyle::State_Sunken | QStyle::State_On;
-                if (hasFocus())
-                    button.state |= QStyle::State_HasFocus;
-            } else {
-                button.state |= QStyle::State_Raised;
-            }
-            painter.drawControl(QStyle::CE_PushButton, button);
-        }
-    }
-
-private:
-    static constexpr int TextMargin = 12;
-    static constexpr int VerticalMargin = 4;
-    static constexpr int MinimumWidth = 72;
-    static constexpr int Gap = 4;
-};
-
-class ButtonTabWidget final : public QTabWidget
-{
-public:
-    explicit ButtonTabWidget(QWidget *parent) : QTabWidget(parent)
-    {
-        setTabBar(new ButtonTabBar(this));
-    }
-};
 
 struct ButtonLayout {
     const char *name;

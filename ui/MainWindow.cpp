@@ -1,15 +1,15 @@
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
+#include "model/Calculation.h"
 #include "model/Catalogue.h"
-#include "model/Pricing.h"
 #include "platform/Conversions.h"
+#include "ui/AboutWindow.h"
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
+#include "ui/ResultsWindow.h"
+#include "ui/SettingsWindow.h"
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
-#include "ui/Unit2.h"
-#include "ui/Unit3.h"
-#include "ui/Unit4.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -259,17 +259,15 @@ void TForm1::Button1Click(QObject *Sender)
     // the general error report.
     LoadRates(Sender);
     try {
-        ReadUsage(InputTexts(), Model().Usage);
-        for (const Tariff *tariff : TariffsInDisplayOrder()) {
-            const double price = TariffPrice(*tariff, Model().Usage, Model().Rates);
+        const Calculation calculation = Calculate(InputTexts(), Model().Rates);
+        Model().Usage = calculation.usage;
+        for (const TariffResult &result : calculation.results)
             if (Form2)
-                Form2->SetResult(*tariff, FloatToStr(price));
-        }
+                Form2->SetResult(*result.tariff, FloatToStr(result.price));
         if (Form2)
             Form2->ShowModal();
-    } catch (const EConvertError &) {
-        ShowInputWarning(this);
     } catch (const Exception &) {
+        // A text that is no number, or a price beyond the range of numbers.
         ShowInputWarning(this);
     }
 }

@@ -1,9 +1,9 @@
-#include "ui/Unit2.h"
+#include "ui/ResultsWindow.h"
 
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
 #include "ui/Style.h"
-#include "ui/Unit1.h"
+#include "ui/MainWindow.h"
 
 #include <QFrame>
 #include <QGroupBox>
