@@ -261,11 +261,10 @@ void TForm1::Button1Click(QObject *Sender)
     try {
         const Calculation calculation = Calculate(InputTexts(), Model().Rates);
         Model().Usage = calculation.usage;
-        for (const TariffResult &result : calculation.results)
-            if (Form2)
-                Form2->SetResult(*result.tariff, FloatToStr(result.price));
-        if (Form2)
+        if (Form2) {
+            Form2->ShowCalculation(calculation);
             Form2->ShowModal();
+        }
     } catch (const Exception &) {
         // A text that is no number, or a price beyond the range of numbers.
         ShowInputWarning(this);

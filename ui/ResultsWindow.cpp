@@ -1,5 +1,6 @@
 #include "ui/ResultsWindow.h"
 
+#include "platform/Conversions.h"
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
 #include "ui/Style.h"
@@ -102,6 +103,12 @@ TForm2::~TForm2()
 int TForm2::ShowModal()
 {
     return placement_.Exec(*this, Form1);
+}
+
+void TForm2::ShowCalculation(const Calculation &calculation)
+{
+    for (const TariffResult &result : calculation.results)
+        SetResult(*result.tariff, FloatToStr(result.price));
 }
 
 void TForm2::SetResult(const Tariff &tariff, const QString &text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Calculation.h"
 #include "model/Catalogue.h"
 #include "ui/DialogPlacement.h"
 
@@ -20,6 +21,8 @@ public:
     // was last.
     int ShowModal();
 
+    // Shows the prices of a calculation in their labels.
+    void ShowCalculation(const Calculation &calculation);
     // Sets the price text of one tariff; the label sizes itself to its text.
     void SetResult(const Tariff &tariff, const QString &text);
     [[nodiscard]] QLabel *ResultLabel(const Tariff &tariff) const;
