@@ -1,24 +1,37 @@
 #include "app/Startup.h"
 
+#include "app/Forms.h"
 #include "platform/Conversions.h"
+#include "ui/AboutWindow.h"
 #include "ui/ErrorReport.h"
-#include "ui/Forms.h"
-#include "ui/Style.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
-#include "ui/AboutWindow.h"
 #include "ui/SettingsWindow.h"
+#include "ui/Style.h"
 
 #include <QApplication>
 #include <QLocale>
+#include <memory>
 
 namespace
 {
+
+// The program's model: made before the windows, released after them.
+std::unique_ptr<TariffModel> model;
 
 template <class Form> void Destroy(Form *&reference) noexcept
 {
     delete reference;
     reference = nullptr;
+}
+
+// What each window asks of the others, and the model's one notification.
+void ConnectForms()
+{
+    QObject::connect(Form1, &TForm1::Calculated, Form2, &TForm2::ShowResults);
+    QObject::connect(Form1, &TForm1::AboutRequested, Form3, &TForm3::ShowModal);
+    QObject::connect(Form1, &TForm1::SettingsRequested, Form4, &TForm4::ShowModal);
+    model->SetRatesChangedCallback([settings = Form4] { settings->ShowRates(); });
 }
 
 } // namespace
@@ -36,10 +49,14 @@ void PrepareApplication()
 void CreateForms(const QString &tariffFileName)
 {
     try {
-        CreateForm(Form1, tariffFileName);
+        // The tariff file is opened and the rates are in force before any window shows them.
+        model = std::make_unique<TariffModel>(tariffFileName);
+        model->SetDefaultRates();
+        CreateForm(Form1, *model);
         CreateForm(Form2, Form1);
         CreateForm(Form3, Form1);
-        CreateForm(Form4, Form1);
+        CreateForm(Form4, *model, Form1);
+        ConnectForms();
     } catch (...) {
         DestroyForms();
         throw;
@@ -48,10 +65,13 @@ void CreateForms(const QString &tariffFileName)
 
 void DestroyForms() noexcept
 {
+    if (model)
+        model->SetRatesChangedCallback({});
     Destroy(Form4);
     Destroy(Form3);
     Destroy(Form2);
     Destroy(Form1);
+    model.reset();
 }
 
 int RunApplication(const std::function<void()> &createForms)

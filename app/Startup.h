@@ -27,12 +27,13 @@ template <class Form, class... Args> void CreateForm(Form *&reference, Args &&..
 // program's font. Call right after the QApplication exists, before anything converts a number.
 void PrepareApplication();
 
-// Creates the windows in the order Form1, Form2, Form3, Form4 (main, results, about,
-// settings), hidden. On failure the windows already made are destroyed and the exception
-// passes on.
+// Opens the tariff file into the program's model and puts its rates in force, then creates
+// the windows in the order Form1, Form2, Form3, Form4 (main, results, about, settings),
+// hidden, hands them the model and connects them. On failure the windows already made and the
+// model are destroyed and the exception passes on.
 void CreateForms(const QString &tariffFileName = QString::fromLatin1(TariffFileName));
 
-// Destroys the windows that exist, Form4 first and Form1 last.
+// Destroys the windows that exist, Form4 first and Form1 last, then the model.
 void DestroyForms() noexcept;
 
 // Creates the windows with `createForms`, shows the main window and runs the event loop until

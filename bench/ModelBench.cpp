@@ -4,6 +4,7 @@
 #include "bench/BenchFiles.h"
 #include "bench/TariffFileFixture.h"
 
+#include "model/Calculation.h"
 #include "model/Catalogue.h"
 #include "model/Pricing.h"
 #include "model/TariffModel.h"
@@ -132,11 +133,9 @@ public:
         std::array<QString, InputFieldCount> texts;
         for (int i = 0; i < InputFieldCount; ++i)
             texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
-        ReadUsage(texts, model_.Usage);
-        const auto &order = TariffsInDisplayOrder();
-        for (int i = 0; i < TariffCount; ++i)
-            prices_[static_cast<std::size_t>(i)]->setText(FloatToStr(
-                TariffPrice(*order[static_cast<std::size_t>(i)], model_.Usage, model_.Rates)));
+        const Calculation calculation = Calculate(texts, model_.Rates);
+        for (std::size_t i = 0; i < prices_.size(); ++i)
+            prices_[i]->setText(FloatToStr(calculation.results[i].price));
     }
 
 private:

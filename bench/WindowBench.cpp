@@ -2,11 +2,11 @@
 
 #include "bench/BenchFiles.h"
 
+#include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/Catalogue.h"
-#include "model/Pricing.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
@@ -22,10 +22,12 @@ namespace
 class MainAndResults
 {
 public:
-    explicit MainAndResults(const QString &tariffFile)
+    explicit MainAndResults(const QString &tariffFile) : model_(tariffFile)
     {
-        CreateForm(Form1, tariffFile);
+        model_.SetDefaultRates();
+        CreateForm(Form1, model_);
         CreateForm(Form2, Form1);
+        QObject::connect(Form1, &TForm1::Calculated, Form2, &TForm2::ShowCalculation);
         for (int i = 0; i < InputFieldCount; ++i)
             inputs_[static_cast<std::size_t>(i)] =
                 Form1->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i + 1));
@@ -33,6 +35,8 @@ public:
     ~MainAndResults() { DestroyForms(); }
     MainAndResults(const MainAndResults &) = delete;
     MainAndResults &operator=(const MainAndResults &) = delete;
+
+    [[nodiscard]] TariffModel &Model() { return model_; }
 
     void FillInputs(int variant)
     {
@@ -47,21 +51,12 @@ public:
                     .replace(QLatin1Char(','), DecimalSeparator()));
     }
 
-    // "Spočítat" up to the showing of the results window, step by step as the main window
-    // does it.
-    void Calculate()
-    {
-        Form1->LoadRates(nullptr);
-        std::array<QString, InputFieldCount> texts;
-        for (int i = 0; i < InputFieldCount; ++i)
-            texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
-        TariffModel &model = Form1->Model();
-        ReadUsage(texts, model.Usage);
-        for (const Tariff *tariff : TariffsInDisplayOrder())
-            Form2->SetResult(*tariff, FloatToStr(TariffPrice(*tariff, model.Usage, model.Rates)));
-    }
+    // "Spočítat" up to the showing of the results window: the main window's own handler, with
+    // the results shown in their labels instead of a modal window.
+    void Calculate() { Form1->Button1Click(nullptr); }
 
 private:
+    TariffModel model_;
     std::array<QLineEdit *, InputFieldCount> inputs_{};
 };
 
@@ -98,7 +93,7 @@ void BM_SettingsWindow_Create(benchmark::State &state)
 {
     MainAndResults windows(Files().Settled());
     for (auto _ : state) {
-        CreateForm(Form4, Form1);
+        CreateForm(Form4, windows.Model(), Form1);
         state.PauseTiming();
         delete Form4;
         Form4 = nullptr;
@@ -113,7 +108,7 @@ void BM_SettingsWindow_CreateAndShow(benchmark::State &state)
 {
     MainAndResults windows(Files().Settled());
     for (auto _ : state) {
-        CreateForm(Form4, Form1);
+        CreateForm(Form4, windows.Model(), Form1);
         Form4->show();
         state.PauseTiming();
         Form4->hide();

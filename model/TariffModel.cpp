@@ -75,13 +75,15 @@ void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
     batch.Commit();
 }
 
+// The flag goes first: when it cannot be written, the rates in force stay as they are. With
+// the flag at 0 a load would take nothing from the file, so the defaults are all there is.
 void TariffModel::RestoreDefaults()
 {
     RatesSaved = 0;
     iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
-    SetDefaultRates();
-    if (ratesShown_)
-        ratesShown_();
+    Rates = DefaultRateTable();
+    if (ratesChanged_)
+        ratesChanged_();
 }
 
 std::optional<int> TariffModel::FirstNonNumber(std::span<const QString, RateCount> fieldTexts)

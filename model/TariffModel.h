@@ -12,8 +12,10 @@
 
 inline constexpr auto TariffFileName = "RODARO.INI";
 
-// The program's model, owned by the main window: the current rates, the usage of the last
-// calculation, the tariff file and the saved-rates flag.
+// The program's model, owned by start-up for the whole run and handed to the windows by
+// reference: the current rates, the usage of the last calculation, the tariff file and the
+// saved-rates flag. It knows nothing of windows; whoever shows the rates listens to
+// SetRatesChangedCallback.
 class TariffModel
 {
 public:
@@ -25,13 +27,18 @@ public:
     int RatesSaved = 0;
     [[nodiscard]] TIniFile &IniFile() { return *iniFile_; }
 
-    // Called as the last step of a restore, to refill the settings window when it exists.
-    void SetRatesShownCallback(std::function<void()> refresh) { ratesShown_ = std::move(refresh); }
+    // Called as the last step of a restore of the defaults (by "Obnovit" or after a stored
+    // text that is no number), so whatever shows the rates can refresh.
+    void SetRatesChangedCallback(std::function<void()> notify)
+    {
+        ratesChanged_ = std::move(notify);
+    }
 
     // All 330 defaults, then LoadRates().
     void SetDefaultRates();
     // Overlays the file's rates when its flag is 1. A stored text that is no number restores
-    // the defaults silently; only a failed write of that restore leaves here.
+    // the defaults silently (as RestoreDefaults does); only a failed write of that restore
+    // leaves here.
     void LoadRates();
     // The file side of a save: flag "1" and the 330 field texts in field order, as typed,
     // written as one replacement of the file.
@@ -45,5 +52,5 @@ public:
 
 private:
     std::unique_ptr<TIniFile> iniFile_;
-    std::function<void()> ratesShown_;
+    std::function<void()> ratesChanged_;
 };

@@ -1,8 +1,6 @@
 #include "ui/AboutWindow.h"
 
-#include "ui/Forms.h"
 #include "ui/Style.h"
-#include "ui/MainWindow.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -76,7 +74,7 @@ QPushButton *MakeOkButton(QWidget *window)
 TForm3::TForm3(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Button1(MakeOkButton(this))
+      button1_(MakeOkButton(this))
 {
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("O programu"));
@@ -84,19 +82,16 @@ TForm3::TForm3(QWidget *parent)
     setFixedSize(ClientSize);
     for (const TextLine &line : TextLines)
         AddTextLine(this, line);
-    Button1->setFont(ProgramFont());
-    connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
-    Button1->setFocus();
+    button1_->setFont(ProgramFont());
+    connect(button1_, &QPushButton::clicked, this, &TForm3::Button1Click);
+    button1_->setFocus();
 }
 
-TForm3::~TForm3()
-{
-    Form3 = nullptr;
-}
+TForm3::~TForm3() = default;
 
 int TForm3::ShowModal()
 {
-    return placement_.Exec(*this, Form1);
+    return placement_.Exec(*this, parentWidget());
 }
 
 void TForm3::paintEvent(QPaintEvent *)
@@ -108,10 +103,10 @@ void TForm3::paintEvent(QPaintEvent *)
 // narrower than the picture, so its right edge is cut off.
 void TForm3::FormPaint()
 {
-    BannerBitmap.load(QLatin1String(BannerResource));
+    bannerBitmap_.load(QLatin1String(BannerResource));
     QPainter painter(this);
     painter.setBrushOrigin(0, 0);
-    painter.fillRect(BannerRect, QBrush(BannerBitmap));
+    painter.fillRect(BannerRect, QBrush(bannerBitmap_));
 }
 
 void TForm3::Button1Click()

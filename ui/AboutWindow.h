@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-// The about window.
+// The about window (Form3).
 class TForm3 : public QDialog
 {
     Q_OBJECT
@@ -28,7 +28,7 @@ private:
     void FormPaint();
     void Button1Click();
 
-    QPushButton *const Button1;
-    QPixmap BannerBitmap;
+    QPushButton *const button1_;
+    QPixmap bannerBitmap_;
     DialogPlacement placement_;
 };

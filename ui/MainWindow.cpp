@@ -2,12 +2,10 @@
 
 #include "model/Calculation.h"
 #include "model/Catalogue.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
-#include "ui/AboutWindow.h"
+#include "platform/Exception.h"
 #include "ui/ErrorReport.h"
-#include "ui/Forms.h"
-#include "ui/ResultsWindow.h"
-#include "ui/SettingsWindow.h"
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
 
@@ -21,6 +19,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <optional>
 
 namespace
 {
@@ -103,11 +102,11 @@ QFont TitleFont(bool bold)
 
 } // namespace
 
-TForm1::TForm1(const QString &tariffFileName, QWidget *parent)
+TForm1::TForm1(TariffModel &model, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
-      model_(tariffFileName)
+      model_(model)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Sazbomer"));
@@ -118,19 +117,10 @@ TForm1::TForm1(const QString &tariffFileName, QWidget *parent)
     BuildProfileGroup();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
-
-    Model().SetRatesShownCallback([] {
-        if (Form4)
-            Form4->ShowRates();
-    });
-    SetDefaultRates(this);
     FormCreate(this);
 }
 
-TForm1::~TForm1()
-{
-    Form1 = nullptr;
-}
+TForm1::~TForm1() = default;
 
 void TForm1::BuildInputPanel()
 {
@@ -236,16 +226,6 @@ std::array<QString, InputFieldCount> TForm1::InputTexts() const
     return texts;
 }
 
-void TForm1::SetDefaultRates(QObject *)
-{
-    Model().SetDefaultRates();
-}
-
-void TForm1::LoadRates(QObject *)
-{
-    Model().LoadRates();
-}
-
 void TForm1::FormCreate(QObject *)
 {
     const QIcon icon(QStringLiteral(":/ICON.png"));
@@ -253,28 +233,26 @@ void TForm1::FormCreate(QObject *)
     QApplication::setWindowIcon(icon);
 }
 
-void TForm1::Button1Click(QObject *Sender)
+void TForm1::Button1Click(QObject *)
 {
     // A failed write while the rates fall back to the defaults is no input error: it goes to
     // the general error report.
-    LoadRates(Sender);
+    model_.LoadRates();
+    std::optional<Calculation> calculation;
     try {
-        const Calculation calculation = Calculate(InputTexts(), Model().Rates);
-        Model().Usage = calculation.usage;
-        if (Form2) {
-            Form2->ShowCalculation(calculation);
-            Form2->ShowModal();
-        }
+        calculation = Calculate(InputTexts(), model_.Rates);
     } catch (const Exception &) {
         // A text that is no number, or a price beyond the range of numbers.
         ShowInputWarning(this);
+        return;
     }
+    model_.Usage = calculation->usage;
+    emit Calculated(*calculation);
 }
 
 void TForm1::Button2Click(QObject *)
 {
-    if (Form3)
-        Form3->ShowModal();
+    emit AboutRequested();
 }
 
 void TForm1::Button3Click(QObject *)
@@ -290,8 +268,7 @@ void TForm1::Button4Click(QObject *)
 
 void TForm1::Button5Click(QObject *)
 {
-    if (Form4)
-        Form4->ShowModal();
+    emit SettingsRequested();
 }
 
 void TForm1::Edit1Change(QObject *)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "model/Profiles.h"
-#include "model/TariffModel.h"
 #include "model/Usage.h"
 
 #include <QString>
@@ -13,24 +12,21 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
+class TariffModel;
+struct Calculation;
 
-// The main window: the 14 usage inputs with the running total of minutes, the buttons and the
-// usage profiles. It owns the program's model for the whole run.
+// The main window (Form1): the 14 usage inputs with the running total of minutes, the buttons
+// and the usage profiles. It prices through the model it is given and announces what the other
+// windows show; start-up connects them.
 class TForm1 : public QWidget
 {
     Q_OBJECT
 public:
-    // The tariff file name: without a directory it lives in the configuration folder; tests
-    // pass a path in a temporary directory.
-    explicit TForm1(const QString &tariffFileName = QString::fromLatin1(TariffFileName),
-                    QWidget *parent = nullptr);
+    explicit TForm1(TariffModel &model, QWidget *parent = nullptr);
     ~TForm1() override;
 
-    [[nodiscard]] TariffModel &Model() { return model_; }
-
-    // The model's operations, with the signature of event handlers.
-    void SetDefaultRates(QObject *Sender);
-    void LoadRates(QObject *Sender);
+    // The model this window prices with.
+    [[nodiscard]] TariffModel &Model() const { return model_; }
 
     // Event handlers. Every connection runs them inside Guarded(), so an escaping Exception
     // ends in the general error report and the program goes on.
@@ -46,13 +42,19 @@ public:
     // Serves all six radio buttons: writes profile `index` (0..5) into the inputs.
     void ApplyProfile(int index);
 
+signals:
+    // "Spočítat" priced the usage: the results are to be shown, modally.
+    void Calculated(const Calculation &calculation);
+    void AboutRequested();    // "O programu"
+    void SettingsRequested(); // "Nastavení"
+
 private:
     void BuildInputPanel();
     void BuildButtons();
     void BuildProfileGroup();
     [[nodiscard]] std::array<QString, InputFieldCount> InputTexts() const;
 
-    TariffModel model_;
+    TariffModel &model_;
     std::array<QLineEdit *, InputFieldCount> inputs_{};
     QLabel *total_ = nullptr;
     QCheckBox *profilesSwitch_ = nullptr;

@@ -2,9 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "ui/ErrorReport.h"
-#include "ui/Forms.h"
 #include "ui/Style.h"
-#include "ui/MainWindow.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -95,20 +93,23 @@ TForm2::TForm2(QWidget *parent)
             [this, back] { Guarded([&] { Button1Click(back); }); });
 }
 
-TForm2::~TForm2()
-{
-    Form2 = nullptr;
-}
+TForm2::~TForm2() = default;
 
 int TForm2::ShowModal()
 {
-    return placement_.Exec(*this, Form1);
+    return placement_.Exec(*this, parentWidget());
 }
 
 void TForm2::ShowCalculation(const Calculation &calculation)
 {
     for (const TariffResult &result : calculation.results)
         SetResult(*result.tariff, FloatToStr(result.price));
+}
+
+void TForm2::ShowResults(const Calculation &calculation)
+{
+    ShowCalculation(calculation);
+    ShowModal();
 }
 
 void TForm2::SetResult(const Tariff &tariff, const QString &text)

@@ -9,7 +9,8 @@
 
 class QLabel;
 
-// The results window: the prices of the 30 tariffs of the last calculation, by operator.
+// The results window (Form2): the prices of the 30 tariffs of the last calculation, by
+// operator.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ public:
 
     // Shows the prices of a calculation in their labels.
     void ShowCalculation(const Calculation &calculation);
+    // ShowCalculation, then ShowModal.
+    void ShowResults(const Calculation &calculation);
     // Sets the price text of one tariff; the label sizes itself to its text.
     void SetResult(const Tariff &tariff, const QString &text);
     [[nodiscard]] QLabel *ResultLabel(const Tariff &tariff) const;

@@ -5,8 +5,6 @@
 #include "platform/Conversions.h"
 #include "ui/ButtonTabWidget.h"
 #include "ui/ErrorReport.h"
-#include "ui/Forms.h"
-#include "ui/MainWindow.h"
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
 
@@ -170,35 +168,32 @@ bool IsLetterKey(const QKeyEvent &event)
 
 } // namespace
 
-TForm4::TForm4(QWidget *parent)
+TForm4::TForm4(TariffModel &model, QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
-      Tab(MakeTab(this)), Button1(MakeButton(this, {"Button1", "Storno", 136})),
-      Button3(MakeButton(this, {"Button3", "Obnovit", 176})),
-      Button2(MakeButton(this, {"Button2", "Uložit", 216}))
+      model_(model), tab_(MakeTab(this)), button1_(MakeButton(this, {"Button1", "Storno", 136})),
+      button3_(MakeButton(this, {"Button3", "Obnovit", 176})),
+      button2_(MakeButton(this, {"Button2", "Uložit", 216}))
 {
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Nastavení"));
     setFont(ProgramFont());
     setFixedSize(ClientSize);
     BuildPages();
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
-    connect(Button3, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
+    connect(button1_, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connect(button2_, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
+    connect(button3_, &QPushButton::clicked, this, [this] { Guarded([this] { Button3Click(); }); });
     FormCreate();
 }
 
-TForm4::~TForm4()
-{
-    Form4 = nullptr;
-}
+TForm4::~TForm4() = default;
 
 void TForm4::BuildPages()
 {
     for (int p = 0; p < PageCount; ++p) {
         auto *page = new QWidget;
         page->setObjectName(QLatin1String(PageLayouts[p].name));
-        Tab->addTab(page, Utf8(InfoOf(DisplayOperators[p]).name));
+        tab_->addTab(page, Utf8(InfoOf(DisplayOperators[p]).name));
         pages_[p] = page;
     }
 }
@@ -256,7 +251,7 @@ void TForm4::setVisible(bool visible)
 
 int TForm4::ShowModal()
 {
-    return placement_.Exec(*this, Form1);
+    return placement_.Exec(*this, parentWidget());
 }
 
 void TForm4::FormCreate()
@@ -266,7 +261,7 @@ void TForm4::FormCreate()
 
 void TForm4::ShowRates()
 {
-    shownRates_ = Form1->Model().Rates;
+    shownRates_ = model_.Rates;
     if (gridsBuilt_)
         FillFields();
 }
@@ -296,7 +291,7 @@ std::array<QString, RateCount> TForm4::FieldTexts()
 void TForm4::SaveRates()
 {
     const auto texts = FieldTexts();
-    Form1->Model().SaveRates(texts);
+    model_.SaveRates(texts);
 }
 
 // "Storno": nothing is saved; the fields keep what the user typed for the next opening.
@@ -316,20 +311,20 @@ void TForm4::Button2Click()
         return;
     }
     SaveRates();
-    Form1->LoadRates(this);
+    model_.LoadRates();
     close();
 }
 
 // "Obnovit": the model writes the flag, restores the defaults and has this window refilled.
 void TForm4::Button3Click()
 {
-    Form1->Model().RestoreDefaults();
+    model_.RestoreDefaults();
 }
 
 void TForm4::ShowField(int fieldIndex)
 {
     QLineEdit *field = Fields()[fieldIndex];
-    Tab->setCurrentWidget(field->parentWidget());
+    tab_->setCurrentWidget(field->parentWidget());
     field->setFocus(Qt::OtherFocusReason);
     field->selectAll();
 }

@@ -11,13 +11,15 @@
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class TariffModel;
 
-// The settings window: the 330 rates on three pages.
+// The settings window (Form4): the 330 rates on three pages. It shows the model's rates and
+// saves through the model; it never writes the rates in force itself.
 class TForm4 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm4(QWidget *parent = nullptr);
+    explicit TForm4(TariffModel &model, QWidget *parent = nullptr);
     ~TForm4() override;
 
     // Shows the window modally: centred over the main window the first time, later where it
@@ -29,8 +31,8 @@ public:
     void BuildGrids();
     void setVisible(bool visible) override;
 
-    // Fills the 330 fields from the main window's current rates (at once if the grids are
-    // built, else when they are).
+    // Fills the 330 fields from the model's current rates (at once if the grids are built,
+    // else when they are).
     void ShowRates();
     // Writes the flag and the 330 field texts to the tariff file.
     void SaveRates();
@@ -54,10 +56,11 @@ private:
     [[nodiscard]] std::array<QString, RateCount> FieldTexts();
     void ShowField(int fieldIndex);
 
-    QTabWidget *const Tab;
-    QPushButton *const Button1;
-    QPushButton *const Button3;
-    QPushButton *const Button2;
+    TariffModel &model_;
+    QTabWidget *const tab_;
+    QPushButton *const button1_;                   // "Storno"
+    QPushButton *const button3_;                   // "Obnovit"
+    QPushButton *const button2_;                   // "Uložit"
     std::array<QWidget *, OperatorCount> pages_{}; // TabSheet1..TabSheet3, in screen order
     std::array<QLineEdit *, RateCount> fields_{};  // Edit1..Edit330, in field number order
     bool gridsBuilt_ = false;

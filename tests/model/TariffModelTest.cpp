@@ -112,7 +112,7 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
         WriteAll(path, QByteArray(bytes).replace("1.5", bad));
         int refreshed = 0;
         TariffModel model(path);
-        model.SetRatesShownCallback([&] { ++refreshed; });
+        model.SetRatesChangedCallback([&] { ++refreshed; });
         model.SetDefaultRates();
         EXPECT_EQ(model.Rates, DefaultRateTable()) << bad.constData();
         EXPECT_EQ(model.RatesSaved, 0);

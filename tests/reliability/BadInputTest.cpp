@@ -7,10 +7,11 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"

@@ -64,7 +64,7 @@ void ExpectSaveAndRestoreFail(TariffModel &model, const QString &reason,
     expectDiskUnchanged();
 
     bool refreshed = false;
-    model.SetRatesShownCallback([&] { refreshed = true; });
+    model.SetRatesChangedCallback([&] { refreshed = true; });
     model.Rates[0] = 99; // what a loaded file would have put there
     ExpectWriteFailure([&] { model.RestoreDefaults(); }, model.IniFile().FileName(), reason);
     EXPECT_EQ(model.RatesSaved, 0);

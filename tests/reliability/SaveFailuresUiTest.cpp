@@ -5,11 +5,12 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/Catalogue.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "tests/common/FileSizeLimit.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsWindow.h"
 

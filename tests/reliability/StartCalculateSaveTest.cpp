@@ -4,8 +4,9 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
-#include "ui/Forms.h"
+#include "model/TariffModel.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"

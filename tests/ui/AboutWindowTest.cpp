@@ -3,9 +3,9 @@
 
 #include "UiTestSupport.h"
 
-#include "ui/Forms.h"
-#include "ui/MainWindow.h"
+#include "app/Forms.h"
 #include "ui/AboutWindow.h"
+#include "ui/MainWindow.h"
 
 #include <QFontInfo>
 #include <QImage>

@@ -2,8 +2,8 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Profiles.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 
 #include <QCheckBox>

@@ -2,8 +2,8 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 

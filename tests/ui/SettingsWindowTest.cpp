@@ -3,9 +3,10 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/SettingsWindow.h"
 
@@ -305,7 +306,7 @@ private slots:
         QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=77\n");
         file.close();
-        Form1->LoadRates(nullptr);
+        Form1->Model().LoadRates();
         QCOMPARE(Rate(0, Vs), 77.0);
         WithSettingsOpen([] {
             QCOMPARE(Find<QLineEdit>(Form4, QStringLiteral("Edit1"))->text(), QStringLiteral("99"));
@@ -460,7 +461,7 @@ private slots:
         });
         const QByteArray file = windows.TariffFileContents();
         QCOMPARE(file, SavedRatesFile);
-        Form1->LoadRates(nullptr); // what the calculation does first
+        Form1->Model().LoadRates(); // what the calculation does first
         QCOMPARE(Rate(0, Vs), 99.0);
         QCOMPARE(Rate(29, S), 0.5);
 
@@ -498,7 +499,7 @@ private slots:
             });
             QCOMPARE(Form1->Model().RatesSaved, 0);
             QCOMPARE(Rate(0, Vs), DefaultRate(0, Vs));
-            Form1->LoadRates(nullptr);
+            Form1->Model().LoadRates();
             QCOMPARE(Rate(29, S), DefaultRate(29, S));
             fileAfterwards = windows.TariffFileContents();
             QVERIFY(fileAfterwards.contains("Zkouska=0"));

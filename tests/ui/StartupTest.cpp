@@ -3,14 +3,15 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "app/Startup.h"
 #include "model/Catalogue.h"
+#include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
-#include "ui/Forms.h"
+#include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
-#include "ui/AboutWindow.h"
 #include "ui/SettingsWindow.h"
 
 #include <QLocale>

@@ -1,8 +1,8 @@
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "app/Startup.h"
 #include "platform/Conversions.h"
-#include "ui/Forms.h"
 #include "ui/MainWindow.h"
 
 #include <QAbstractButton>
