@@ -44,8 +44,8 @@ std::optional<double> Quantity(const QString &text)
 void CheckReadUsage(const std::array<QString, InputFieldCount> &texts)
 {
     UsageRecord usage;
-    for (double UsageRecord::*field : InputFieldTargets)
-        usage.*field = Untouched;
+    for (const InputField &input : InputFields)
+        usage.*input.target = Untouched;
 
     bool refused = false;
     try {
@@ -56,7 +56,7 @@ void CheckReadUsage(const std::array<QString, InputFieldCount> &texts)
 
     bool stopped = false;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const double got = usage.*InputFieldTargets[i];
+        const double got = usage.*InputFields[i].target;
         const auto where = [&] { return QStringLiteral("Edit%1 = '%2'").arg(i + 1).arg(texts[i]); };
         if (stopped) {
             Check(got == Untouched, "texts after the failing one are not read", where);

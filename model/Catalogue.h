@@ -57,6 +57,14 @@ inline constexpr std::array<RateColumn, RateColumnCount> ScreenColumns = {Vs, Vm
 // The key of a rate in the tariff file, "Er__Vs".
 [[nodiscard]] std::string RateKey(const Tariff &tariff, RateColumn column);
 
+// The number (1..330) of the settings window's rate field that shows a tariff's rate in a
+// screen column (an index into ScreenColumns): eleven numbers per tariff in screen column order,
+// tariffs in data order. RateOfField is its inverse.
+[[nodiscard]] constexpr int FieldNumber(const Tariff &tariff, int screenColumn)
+{
+    return tariff.index * RateColumnCount + screenColumn + 1;
+}
+
 // What the rate field with number k (1..330) of the settings window shows.
 struct FieldRate {
     const Tariff *tariff;

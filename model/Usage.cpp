@@ -12,7 +12,7 @@ double ReadQuantity(QStringView text)
 void ReadUsage(std::span<const QString, InputFieldCount> texts, UsageRecord &usage)
 {
     for (std::size_t i = 0; i < texts.size(); ++i)
-        usage.*InputFieldTargets[i] = ReadQuantity(texts[i]);
+        usage.*InputFields[i].target = ReadQuantity(texts[i]);
 }
 
 double MinutesTotal(std::span<const QString, MinuteFieldCount> texts)

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringView>
 #include <array>
+#include <optional>
 #include <span>
 
 // What the user tells about their use of the telephone. Declared order: the fixed-line fields
@@ -19,13 +20,34 @@ struct UsageRecord {
 inline constexpr int InputFieldCount = 14;
 inline constexpr int MinuteFieldCount = 12; // Edit1..Edit12 make the running total
 
-// The record field that input field Edit(i+1) feeds.
-inline constexpr std::array<double UsageRecord::*, InputFieldCount> InputFieldTargets = {
-    &UsageRecord::EurotelPeak, &UsageRecord::EurotelOffPeak, &UsageRecord::EurotelNight,
-    &UsageRecord::OskarPeak,   &UsageRecord::OskarOffPeak,   &UsageRecord::OskarNight,
-    &UsageRecord::TMobilePeak, &UsageRecord::TMobileOffPeak, &UsageRecord::TMobileNight,
-    &UsageRecord::TelecomPeak, &UsageRecord::TelecomOffPeak, &UsageRecord::TelecomNight,
-    &UsageRecord::WapMinutes,  &UsageRecord::SmsCount};
+// The lines of the input grid, top to bottom, and the time bands across it.
+enum class UsageLine { Eurotel, Oskar, TMobile, Telecom, Wap, Sms };
+enum class Band { Peak, OffPeak, Night };
+
+// What input field Edit(i+1) means: its line, its band (WAP and SMS have none) and the record
+// field it feeds.
+struct InputField {
+    UsageLine line;
+    std::optional<Band> band;
+    double UsageRecord::*target;
+};
+
+inline constexpr std::array<InputField, InputFieldCount> InputFields = {{
+    {UsageLine::Eurotel, Band::Peak, &UsageRecord::EurotelPeak},
+    {UsageLine::Eurotel, Band::OffPeak, &UsageRecord::EurotelOffPeak},
+    {UsageLine::Eurotel, Band::Night, &UsageRecord::EurotelNight},
+    {UsageLine::Oskar, Band::Peak, &UsageRecord::OskarPeak},
+    {UsageLine::Oskar, Band::OffPeak, &UsageRecord::OskarOffPeak},
+    {UsageLine::Oskar, Band::Night, &UsageRecord::OskarNight},
+    {UsageLine::TMobile, Band::Peak, &UsageRecord::TMobilePeak},
+    {UsageLine::TMobile, Band::OffPeak, &UsageRecord::TMobileOffPeak},
+    {UsageLine::TMobile, Band::Night, &UsageRecord::TMobileNight},
+    {UsageLine::Telecom, Band::Peak, &UsageRecord::TelecomPeak},
+    {UsageLine::Telecom, Band::OffPeak, &UsageRecord::TelecomOffPeak},
+    {UsageLine::Telecom, Band::Night, &UsageRecord::TelecomNight},
+    {UsageLine::Wap, std::nullopt, &UsageRecord::WapMinutes},
+    {UsageLine::Sms, std::nullopt, &UsageRecord::SmsCount},
+}};
 
 // The empty text is 0 (exact comparison: spaces are not empty); anything else goes through
 // StrToFloat and may raise EConvertError.

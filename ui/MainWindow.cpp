@@ -37,19 +37,21 @@ constexpr std::array<GridColumn, 3> GridColumns = {{
     {"Label4", "Noční hodiny"},
 }};
 
+// The captions of the grid's lines, by UsageLine.
 struct GridRow {
     const char *labelName;
     const char *caption;
-    std::array<int, GridColumns.size()> fields; // input field numbers, 0 where there is none
 };
 constexpr std::array<GridRow, 6> GridRows = {{
-    {"Label5", "Eurotel", {1, 2, 3}},
-    {"Label6", "Oskar", {4, 5, 6}},
-    {"Label7", "T-Mobile", {7, 8, 9}},
-    {"Label8", "Telecom", {10, 11, 12}},
-    {"Label11", "WAP", {0, 13, 0}},
-    {"Label9", "Počet odeslaných SMS", {0, 14, 0}},
+    {"Label5", "Eurotel"},
+    {"Label6", "Oskar"},
+    {"Label7", "T-Mobile"},
+    {"Label8", "Telecom"},
+    {"Label11", "WAP"},
+    {"Label9", "Počet odeslaných SMS"},
 }};
+// WAP and SMS have no band; their fields stand in the middle column.
+constexpr int BandlessColumn = 1;
 
 struct ButtonInfo {
     const char *name;
@@ -145,27 +147,26 @@ void TForm1::BuildInputPanel()
                             16);
     }
     for (std::size_t row = 0; row < GridRows.size(); ++row) {
-        const GridRow &info = GridRows[row];
-        const int top = RowTop + int(row) * RowPitch;
-        auto *caption = MakeLabel(panel, info.labelName, Text(info.caption));
-        caption->setGeometry(12, top, GridLeft + GridColumnPitch - 16, FieldHeight);
-        for (std::size_t column = 0; column < info.fields.size(); ++column) {
-            const int number = info.fields[column];
-            if (number == 0)
-                continue;
-            auto *field = new QLineEdit(panel);
-            field->setObjectName(FieldName(number));
-            field->setAccessibleName(info.fields[0] == 0
-                                         ? Text(info.caption)
-                                         : Text(info.caption) + QStringLiteral(", ") +
-                                               Text(GridColumns[column].caption));
-            field->setGeometry(GridLeft + int(column) * GridColumnPitch, top, FieldWidth,
-                               FieldHeight);
-            LimitTypedLength(field);
-            connect(field, &QLineEdit::textChanged, this,
-                    [this, field] { Guarded([&] { Edit1Change(field); }); });
-            inputs_[std::size_t(number - 1)] = field;
-        }
+        auto *caption = MakeLabel(panel, GridRows[row].labelName, Text(GridRows[row].caption));
+        caption->setGeometry(12, RowTop + int(row) * RowPitch, GridLeft + GridColumnPitch - 16,
+                             FieldHeight);
+    }
+    for (std::size_t i = 0; i < InputFields.size(); ++i) {
+        const InputField &input = InputFields[i];
+        const int row = int(input.line);
+        const int column = input.band ? int(*input.band) : BandlessColumn;
+        QString accessibleName = Text(GridRows[std::size_t(row)].caption);
+        if (input.band)
+            accessibleName += QStringLiteral(", ") + Text(GridColumns[std::size_t(column)].caption);
+        auto *field = new QLineEdit(panel);
+        field->setObjectName(FieldName(int(i) + 1));
+        field->setAccessibleName(accessibleName);
+        field->setGeometry(GridLeft + column * GridColumnPitch, RowTop + row * RowPitch, FieldWidth,
+                           FieldHeight);
+        LimitTypedLength(field);
+        connect(field, &QLineEdit::textChanged, this,
+                [this, field] { Guarded([&] { Edit1Change(field); }); });
+        inputs_[i] = field;
     }
     // WAP and SMS captions reach into the first column, where they have no field.
     for (const char *name : {"Label11", "Label9"})

@@ -226,16 +226,15 @@ void TForm4::BuildGrids()
             name->move(RowLabelLeft, top);
             name->adjustSize();
             for (int s = 0; s < RateColumnCount; ++s) {
-                // Eleven numbers per tariff, in screen column order.
-                const int index = tariff.index * RateColumnCount + s;
+                const int number = FieldNumber(tariff, s);
                 auto *field = new QLineEdit(page);
-                field->setObjectName(QStringLiteral("Edit%1").arg(index + 1));
+                field->setObjectName(QStringLiteral("Edit%1").arg(number));
                 field->setFrame(false);
                 field->setGeometry(QRect({ColumnLayouts[s].fieldLeft, top}, FieldSize));
                 field->setAccessibleName(FieldAccessibleName(tariff, s));
                 LimitTypedLength(field);
                 field->installEventFilter(this);
-                fields_[index] = field;
+                fields_[number - 1] = field;
             }
         }
     }
