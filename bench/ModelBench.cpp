@@ -54,7 +54,7 @@ void BM_P4_LoadRates_Changed(benchmark::State &state)
         Files().TouchChanging();
         state.ResumeTiming();
         model.LoadRates();
-        benchmark::DoNotOptimize(model.Rates);
+        benchmark::DoNotOptimize(model.Rates());
     }
 }
 BENCHMARK(BM_P4_LoadRates_Changed)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -79,7 +79,7 @@ void BM_P4_LoadRates_Settled(benchmark::State &state)
     model.LoadRates();
     for (auto _ : state) {
         model.LoadRates();
-        benchmark::DoNotOptimize(model.Rates);
+        benchmark::DoNotOptimize(model.Rates());
     }
 }
 BENCHMARK(BM_P4_LoadRates_Settled)->UseRealTime()->Unit(benchmark::kMicrosecond);
@@ -133,7 +133,7 @@ public:
         std::array<QString, InputFieldCount> texts;
         for (int i = 0; i < InputFieldCount; ++i)
             texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
-        const Calculation calculation = Calculate(texts, model_.Rates);
+        const Calculation calculation = Calculate(texts, model_.Rates());
         for (std::size_t i = 0; i < prices_.size(); ++i)
             prices_[i]->setText(FloatToStr(calculation.results[i].price));
     }

@@ -13,7 +13,7 @@ std::array<QString, RateCount> DefaultFieldTexts()
     std::array<QString, RateCount> texts;
     for (int k = 1; k <= RateCount; ++k)
         texts[static_cast<std::size_t>(k - 1)] =
-            FloatToStr(defaults.Rates[static_cast<std::size_t>(RateOfField(k).rateIndex())]);
+            FloatToStr(defaults.Rates()[static_cast<std::size_t>(RateOfField(k).rateIndex())]);
     return texts;
 }
 

@@ -192,15 +192,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     } catch (const Exception &error) {
         Fail("loading a readable file in a writable folder raises nothing", error.Message());
     }
-    for (std::size_t i = 0; i < model.Rates.size(); ++i)
-        Check(model.Rates[i] == expected.rates[i], "LoadRates gives the file's rates or defaults",
+    for (std::size_t i = 0; i < model.Rates().size(); ++i)
+        Check(model.Rates()[i] == expected.rates[i], "LoadRates gives the file's rates or defaults",
               [&] {
                   return QStringLiteral("rate %1: %2 expected %3")
                       .arg(i)
-                      .arg(model.Rates[i], 0, 'g', 17)
+                      .arg(model.Rates()[i], 0, 'g', 17)
                       .arg(expected.rates[i], 0, 'g', 17);
               });
-    Check(model.RatesSaved == 0, "loading never sets RatesSaved");
+    Check(model.RatesSaved() == 0, "loading never sets RatesSaved");
 
     const QByteArray afterLoad = ReadBytes(FilePath());
     if (!expected.restored) {

@@ -33,7 +33,7 @@ TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TI
 
 void TariffModel::SetDefaultRates()
 {
-    Rates = DefaultRateTable();
+    rates_ = DefaultRateTable();
     LoadRates();
 }
 
@@ -41,13 +41,13 @@ void TariffModel::LoadRates()
 {
     try {
         const TIniFile::ReadSnapshot snapshot(*iniFile_);
-        if (iniFile_->ReadInteger(FlagSection, FlagKey, RatesSaved) != 1)
+        if (iniFile_->ReadInteger(FlagSection, FlagKey, ratesSaved_) != 1)
             return;
         for (const Tariff &tariff : Tariffs()) {
             const std::string_view section = InfoOf(tariff.op).section;
             for (int column = 0; column < RateColumnCount; ++column) {
                 double &rate =
-                    Rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))];
+                    rates_[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))];
                 // An absent key reads back the rate's own text, which leaves it in effect as it is.
                 // The text "0" is a zero rate like any other number: a saved zero must come back.
                 const QString text =
@@ -63,9 +63,9 @@ void TariffModel::LoadRates()
 
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 {
-    RatesSaved = 1;
+    ratesSaved_ = 1;
     TIniFile::WriteBatch batch(*iniFile_);
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
+    iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
     for (int k = 1; k <= RateCount; ++k) {
         const FieldRate field = RateOfField(k);
         iniFile_->WriteString(InfoOf(field.tariff->op).section,
@@ -79,11 +79,18 @@ void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 // the flag at 0 a load would take nothing from the file, so the defaults are all there is.
 void TariffModel::RestoreDefaults()
 {
-    RatesSaved = 0;
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
-    Rates = DefaultRateTable();
+    ratesSaved_ = 0;
+    iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
+    rates_ = DefaultRateTable();
     if (ratesChanged_)
         ratesChanged_();
+}
+
+Calculation TariffModel::Calculate(std::span<const QString, InputFieldCount> texts)
+{
+    Calculation calculation = ::Calculate(texts, rates_);
+    usage_ = calculation.usage;
+    return calculation;
 }
 
 std::optional<int> TariffModel::FirstNonNumber(std::span<const QString, RateCount> fieldTexts)

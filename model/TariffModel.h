@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/Calculation.h"
 #include "model/RateTable.h"
 #include "model/Usage.h"
 #include "platform/IniFile.h"
@@ -22,9 +23,12 @@ public:
     // Opens the tariff file by name; touches nothing on disk. Call SetDefaultRates() next.
     explicit TariffModel(const QString &fileName = QString::fromLatin1(TariffFileName));
 
-    RateTable Rates{};
-    UsageRecord Usage;
-    int RatesSaved = 0;
+    // The rates in force.
+    [[nodiscard]] const RateTable &Rates() const { return rates_; }
+    // The saved-rates flag as last read or written: 1 when the file holds saved rates.
+    [[nodiscard]] int RatesSaved() const { return ratesSaved_; }
+    // The usage of the last calculation.
+    [[nodiscard]] const UsageRecord &Usage() const { return usage_; }
     [[nodiscard]] TIniFile &IniFile() { return *iniFile_; }
 
     // Called as the last step of a restore of the defaults (by "Obnovit" or after a stored
@@ -46,11 +50,20 @@ public:
     // "Obnovit": flag "0" written, defaults in force, the settings window refreshed.
     void RestoreDefaults();
 
+    // The calculation run with the rates in force (Calculate); keeps the usage it read.
+    [[nodiscard]] Calculation Calculate(std::span<const QString, InputFieldCount> texts);
+
     // The field number (0-based) of the first text that is no number, if any.
     [[nodiscard]] static std::optional<int>
     FirstNonNumber(std::span<const QString, RateCount> fieldTexts);
 
 private:
+    // Tests set the state a file or a session would have left.
+    friend struct TariffModelTestAccess;
+
+    RateTable rates_{};
+    UsageRecord usage_;
+    int ratesSaved_ = 0;
     std::unique_ptr<TIniFile> iniFile_;
     std::function<void()> ratesChanged_;
 };

@@ -241,13 +241,12 @@ void TForm1::Button1Click(QObject *)
     model_.LoadRates();
     std::optional<Calculation> calculation;
     try {
-        calculation = Calculate(InputTexts(), model_.Rates);
+        calculation = model_.Calculate(InputTexts());
     } catch (const Exception &) {
         // A text that is no number, or a price beyond the range of numbers.
         ShowInputWarning(this);
         return;
     }
-    model_.Usage = calculation->usage;
     emit Calculated(*calculation);
 }
 

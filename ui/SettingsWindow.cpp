@@ -260,7 +260,7 @@ void TForm4::FormCreate()
 
 void TForm4::ShowRates()
 {
-    shownRates_ = model_.Rates;
+    shownRates_ = model_.Rates();
     if (gridsBuilt_)
         FillFields();
 }

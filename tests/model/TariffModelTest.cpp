@@ -1,4 +1,5 @@
 #include "model/TariffModel.h"
+#include "tests/common/TariffModelTestAccess.h"
 #include "ModelTestSupport.h"
 #include "platform/Exception.h"
 
@@ -53,8 +54,8 @@ protected:
 TEST_F(TariffModelTest, NoFileGivesTheDefaultsAndCreatesNothing)
 {
     const auto model = Start();
-    EXPECT_EQ(model->Rates, DefaultRateTable());
-    EXPECT_EQ(model->RatesSaved, 0);
+    EXPECT_EQ(model->Rates(), DefaultRateTable());
+    EXPECT_EQ(model->RatesSaved(), 0);
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -78,11 +79,11 @@ TEST_F(TariffModelTest, TheFlagDecidesWhetherRatesLoad)
         WriteAll(path, bytes);
         TariffModel model(path);
         model.SetDefaultRates();
-        model.RatesSaved = c.ratesSaved;
+        TariffModelTestAccess::SetRatesSaved(model, c.ratesSaved);
         model.LoadRates();
-        EXPECT_EQ(model.Rates[0], c.loaded ? 1.25 : 10.4)
+        EXPECT_EQ(model.Rates()[0], c.loaded ? 1.25 : 10.4)
             << (c.flagLine ? c.flagLine : "no flag") << ", RatesSaved " << c.ratesSaved;
-        EXPECT_EQ(model.RatesSaved, c.ratesSaved) << "loading never changes the flag";
+        EXPECT_EQ(model.RatesSaved(), c.ratesSaved) << "loading never changes the flag";
     }
 }
 
@@ -93,15 +94,15 @@ TEST_F(TariffModelTest, MissingKeysKeepTheirCurrentRate)
     RateTable expected = DefaultRateTable();
     expected[329] = 3;
     expected[RateIndex(16, Tn)] = 0.5;
-    EXPECT_EQ(model->Rates, expected);
+    EXPECT_EQ(model->Rates(), expected);
 }
 
 TEST_F(TariffModelTest, TheTextZeroLoadsAsAZeroRate)
 {
     WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=0\nEr__Vm=0,00\n");
     const auto model = Start();
-    EXPECT_EQ(model->Rates[0], 0.0);
-    EXPECT_EQ(model->Rates[1], 0.0);
+    EXPECT_EQ(model->Rates()[0], 0.0);
+    EXPECT_EQ(model->Rates()[1], 0.0);
 }
 
 TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
@@ -114,8 +115,8 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
         TariffModel model(path);
         model.SetRatesChangedCallback([&] { ++refreshed; });
         model.SetDefaultRates();
-        EXPECT_EQ(model.Rates, DefaultRateTable()) << bad.constData();
-        EXPECT_EQ(model.RatesSaved, 0);
+        EXPECT_EQ(model.Rates(), DefaultRateTable()) << bad.constData();
+        EXPECT_EQ(model.RatesSaved(), 0);
         EXPECT_EQ(refreshed, 1);
         TIniFile check(path);
         EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
@@ -131,12 +132,12 @@ TEST_F(TariffModelTest, ASaveRoundTripsThroughTheFile)
     {
         const auto model = Start();
         model->SaveRates(FieldTexts(edited));
-        EXPECT_EQ(model->RatesSaved, 1);
+        EXPECT_EQ(model->RatesSaved(), 1);
         model->LoadRates();
-        EXPECT_EQ(model->Rates, edited);
+        EXPECT_EQ(model->Rates(), edited);
     }
     const auto restarted = Start();
-    EXPECT_EQ(restarted->Rates, edited);
+    EXPECT_EQ(restarted->Rates(), edited);
     EXPECT_EQ(TIniFile(path).ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("1"));
 }
 
@@ -156,15 +157,15 @@ TEST_F(TariffModelTest, RestoreWritesTheFlagAndKeepsTheSavedKeys)
     edited[0] = 1;
     model->SaveRates(FieldTexts(edited));
     model->LoadRates();
-    ASSERT_EQ(model->Rates[0], 1.0);
+    ASSERT_EQ(model->Rates()[0], 1.0);
 
     model->RestoreDefaults(); // no settings window: no callback
-    EXPECT_EQ(model->Rates, DefaultRateTable());
-    EXPECT_EQ(model->RatesSaved, 0);
+    EXPECT_EQ(model->Rates(), DefaultRateTable());
+    EXPECT_EQ(model->RatesSaved(), 0);
     TIniFile check(path);
     EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
     EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("1"));
-    EXPECT_EQ(Start()->Rates, DefaultRateTable());
+    EXPECT_EQ(Start()->Rates(), DefaultRateTable());
 }
 
 TEST_F(TariffModelTest, RestoreOnAFreshSystemWritesOnlyTheFlag)
@@ -180,10 +181,10 @@ TEST_F(TariffModelTest, EveryLoadSeesTheFileAsItIsNow)
     const auto model = Start();
     WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1\n");
     model->LoadRates();
-    EXPECT_EQ(model->Rates[0], 1.0);
+    EXPECT_EQ(model->Rates()[0], 1.0);
     WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=2\n"); // same size
     model->LoadRates();
-    EXPECT_EQ(model->Rates[0], 2.0);
+    EXPECT_EQ(model->Rates()[0], 2.0);
 }
 
 TEST_F(TariffModelTest, ARefusedWriteLeavesTheFileAsItWas)
@@ -210,7 +211,7 @@ TEST_F(TariffModelTest, AFailedWriteIsReportedWithTheFileName)
     } catch (const Exception &e) {
         EXPECT_TRUE(e.Message().contains(QStringLiteral("RODARO.INI"))) << e.what();
     }
-    EXPECT_EQ(model.RatesSaved, 1); // set before the write, as the save's first step
+    EXPECT_EQ(model.RatesSaved(), 1); // set before the write, as the save's first step
     EXPECT_THROW(model.RestoreDefaults(), Exception);
 }
 

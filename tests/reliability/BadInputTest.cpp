@@ -147,7 +147,7 @@ bool RatesAreDefaults()
 {
     for (const Tariff &t : Tariffs())
         for (int c = 0; c < RateColumnCount; ++c)
-            if (Form1->Model().Rates[RateIndex(t.index, RateColumn(c))] != t.defaults[c])
+            if (Form1->Model().Rates()[RateIndex(t.index, RateColumn(c))] != t.defaults[c])
                 return false;
     return true;
 }
@@ -293,7 +293,7 @@ private slots:
         if (!value || letterKeys > 0) {
             QVERIFY2(file.isEmpty(), "nothing is written");
             QVERIFY(RatesAreDefaults());
-            QCOMPARE(Form1->Model().RatesSaved, 0);
+            QCOMPARE(Form1->Model().RatesSaved(), 0);
             return;
         }
         const FieldRate rate = RateOfField(field);
@@ -301,7 +301,7 @@ private slots:
                                 '=' + input.text.toUtf8() + '\n';
         QVERIFY2(file.contains(line), "the text is saved as entered");
         QVERIFY(file.contains("Zkouska=1\n"));
-        QCOMPARE(Form1->Model().Rates[rate.rateIndex()], *value);
+        QCOMPARE(Form1->Model().Rates()[rate.rateIndex()], *value);
         QCOMPARE(RateField(field)->text(), input.text);
     }
 
@@ -343,7 +343,7 @@ private slots:
         windows.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
         const qint64 startMs = clock.elapsed();
-        QCOMPARE(Form1->Model().Rates[RateIndex(0, Vs)], loads ? 1.5 : 10.4);
+        QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], loads ? 1.5 : 10.4);
         if (!loads) {
             QVERIFY(RatesAreDefaults());
             QVERIFY(windows.TariffFileContents().contains("Zkouska=0"));

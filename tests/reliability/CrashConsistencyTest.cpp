@@ -127,7 +127,7 @@ void ExpectLoads(const QString &path, long long generation)
     model.SetDefaultRates();
     const FieldTexts texts = GenerationTexts(generation);
     for (int k = 1; k <= RateCount; ++k)
-        ASSERT_EQ(model.Rates[static_cast<std::size_t>(RateOfField(k).rateIndex())],
+        ASSERT_EQ(model.Rates()[static_cast<std::size_t>(RateOfField(k).rateIndex())],
                   StrToFloat(texts[static_cast<std::size_t>(k - 1)]))
             << "Edit" << k;
     EXPECT_EQ(FileBytes(path), before) << "loading fell back to the defaults";

@@ -119,7 +119,7 @@ QByteArray RewriteByRestore(const QString &path)
 {
     TariffModel model(path);
     model.SetDefaultRates();
-    EXPECT_EQ(model.RatesSaved, 0);
+    EXPECT_EQ(model.RatesSaved(), 0);
     return FileBytes(path);
 }
 
@@ -207,7 +207,7 @@ TEST_F(FileStructureTest, NulByteIsNoEndOfTheText)
     ASSERT_TRUE(PutFileBytes(Path(), damaged));
     TariffModel model(Path());
     model.SetDefaultRates();
-    EXPECT_EQ(model.Rates[0], 10.4) << "a text with a NUL in it was read as a number";
+    EXPECT_EQ(model.Rates()[0], 10.4) << "a text with a NUL in it was read as a number";
     const QByteArray after = FileBytes(Path());
     EXPECT_TRUE(after.contains("Zkouska=0")) << after.constData();
     EXPECT_TRUE(after.contains("[OSKAR]\nOoo__W=7\n")) << "the file's end was lost";
@@ -215,7 +215,7 @@ TEST_F(FileStructureTest, NulByteIsNoEndOfTheText)
     // With the flag set again, the keys after the NUL load.
     ASSERT_TRUE(PutFileBytes(Path(), WithNul("[ZKOUSKA]\nZkouska=1\n; \0\n[OSKAR]\nOoo__W=7\n")));
     model.LoadRates();
-    EXPECT_EQ(model.Rates[RateIndex(29, W)], 7);
+    EXPECT_EQ(model.Rates()[RateIndex(29, W)], 7);
 }
 
 } // namespace

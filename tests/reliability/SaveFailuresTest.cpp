@@ -4,6 +4,7 @@
 // restore set it before writing) and Rates stay as they were.
 
 #include "ReliabilitySupport.h"
+#include "tests/common/TariffModelTestAccess.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "tests/common/FileSizeLimit.h"
@@ -55,20 +56,20 @@ void ExpectWriteFailure(const std::function<void()> &action, const QString &file
 void ExpectSaveAndRestoreFail(TariffModel &model, const QString &reason,
                               const std::function<void()> &expectDiskUnchanged)
 {
-    const RateTable ratesBefore = model.Rates;
-    model.RatesSaved = 0;
+    const RateTable ratesBefore = model.Rates();
+    TariffModelTestAccess::SetRatesSaved(model, 0);
     ExpectWriteFailure([&] { model.SaveRates(GenerationTexts(7)); }, model.IniFile().FileName(),
                        reason);
-    EXPECT_EQ(model.RatesSaved, 1);
-    EXPECT_EQ(model.Rates, ratesBefore);
+    EXPECT_EQ(model.RatesSaved(), 1);
+    EXPECT_EQ(model.Rates(), ratesBefore);
     expectDiskUnchanged();
 
     bool refreshed = false;
     model.SetRatesChangedCallback([&] { refreshed = true; });
-    model.Rates[0] = 99; // what a loaded file would have put there
+    TariffModelTestAccess::SetRate(model, 0, 99); // what a loaded file would have put there
     ExpectWriteFailure([&] { model.RestoreDefaults(); }, model.IniFile().FileName(), reason);
-    EXPECT_EQ(model.RatesSaved, 0);
-    EXPECT_EQ(model.Rates[0], 99) << "the defaults came back although the flag was not written";
+    EXPECT_EQ(model.RatesSaved(), 0);
+    EXPECT_EQ(model.Rates()[0], 99) << "the defaults came back although the flag was not written";
     EXPECT_FALSE(refreshed);
     expectDiskUnchanged();
 }
@@ -192,7 +193,7 @@ TEST_F(SaveFailuresTest, FileThatVanishesBeforeTheSaveIsWrittenAnew)
         EXPECT_EQ(written.entries, expected.entries);
         EXPECT_FALSE(bytes.contains("comment"));
         saved.model.LoadRates();
-        EXPECT_EQ(saved.model.Rates[0], folderToo ? 5.001 : 4.001);
+        EXPECT_EQ(saved.model.Rates()[0], folderToo ? 5.001 : 4.001);
     }
     // A restore after the file vanished writes only the flag.
     ASSERT_TRUE(QFile::remove(path));

@@ -4,6 +4,7 @@
 // rates stay as they were and RatesSaved as the save or restore left it before its write.
 
 #include "UiTestSupport.h"
+#include "tests/common/TariffModelTestAccess.h"
 
 #include "app/Forms.h"
 #include "app/Startup.h"
@@ -96,9 +97,9 @@ private slots:
         WindowsAt windows(path);
         if (setup == QLatin1String("replaced"))
             QVERIFY(QFile::remove(path) && QDir().mkdir(path));
-        const RateTable rates = Form1->Model().Rates;
+        const RateTable rates = Form1->Model().Rates();
         const int ratesSavedAfter = button == QLatin1String("Button2") ? 1 : 0;
-        Form1->Model().RatesSaved = 1 - ratesSavedAfter;
+        TariffModelTestAccess::SetRatesSaved(Form1->Model(), 1 - ratesSavedAfter);
 
         const int modals = RunWithModals(
             [] { Click(Find<QPushButton>(Form1, QStringLiteral("Button5"))); },
@@ -127,8 +128,8 @@ private slots:
                         }).isEmpty());
             });
         QCOMPARE(modals, 1);
-        QCOMPARE(Form1->Model().Rates, rates);
-        QCOMPARE(Form1->Model().RatesSaved, ratesSavedAfter);
+        QCOMPARE(Form1->Model().Rates(), rates);
+        QCOMPARE(Form1->Model().RatesSaved(), ratesSavedAfter);
         if (setup == QLatin1String("replaced")) {
             QVERIFY(QDir(path).isEmpty());
         } else {

@@ -27,7 +27,7 @@ private slots:
         Windows windows("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n");
         windows.ShowMain();
         QVERIFY(QTest::qWaitForWindowExposed(Form1));
-        QCOMPARE(Form1->Model().Rates[RateIndex(0, Vs)], 1.5);
+        QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], 1.5);
 
         QTest::keyClicks(Find<QLineEdit>(Form1, QStringLiteral("Edit1")), QStringLiteral("100"));
         QString relax;
@@ -54,7 +54,7 @@ private slots:
                         }).isEmpty());
             });
         QCOMPARE(saves, 1);
-        QCOMPARE(Form1->Model().Rates[RateIndex(0, Vs)], 2.25);
+        QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], 2.25);
         QVERIFY(windows.TariffFileContents().contains("Er__Vs=2,25\n"));
     }
 };

@@ -55,7 +55,7 @@ QTabWidget *Tab()
 
 double Rate(int tariffIndex, RateColumn column)
 {
-    return Form1->Model().Rates[RateIndex(tariffIndex, column)];
+    return Form1->Model().Rates()[RateIndex(tariffIndex, column)];
 }
 
 double DefaultRate(int tariffIndex, RateColumn column)
@@ -497,7 +497,7 @@ private slots:
                 QCOMPARE(Field(250)->text(), FloatToStr(DefaultRate(22, Tn)));
                 CloseWithStorno();
             });
-            QCOMPARE(Form1->Model().RatesSaved, 0);
+            QCOMPARE(Form1->Model().RatesSaved(), 0);
             QCOMPARE(Rate(0, Vs), DefaultRate(0, Vs));
             Form1->Model().LoadRates();
             QCOMPARE(Rate(29, S), DefaultRate(29, S));
@@ -525,7 +525,7 @@ private slots:
                 QVERIFY(boxes.isEmpty());
                 QVERIFY(!Form4->isVisible());
             });
-            QCOMPARE(Form1->Model().RatesSaved, 1);
+            QCOMPARE(Form1->Model().RatesSaved(), 1);
             QCOMPARE(Rate(0, Vs), 1.5);
             QCOMPARE(Rate(29, S), -2.0);
             QCOMPARE(Rate(11, W), 0.0);
@@ -570,7 +570,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QString, page);
         Windows windows(SavedRatesFile);
-        const RateTable ratesBefore = Form1->Model().Rates;
+        const RateTable ratesBefore = Form1->Model().Rates();
         WithSettingsOpen([&] {
             TypeInto(Field(2), QStringLiteral("3,3"));
             TypeInto(Field(number), text);
@@ -588,8 +588,8 @@ private slots:
             QCOMPARE(Field(number)->text(), text);
             QCOMPARE(Field(2)->text(), QStringLiteral("3,3"));
             QCOMPARE(windows.TariffFileContents(), SavedRatesFile);
-            QCOMPARE(Form1->Model().Rates, ratesBefore);
-            QCOMPARE(Form1->Model().RatesSaved, 0);
+            QCOMPARE(Form1->Model().Rates(), ratesBefore);
+            QCOMPARE(Form1->Model().RatesSaved(), 0);
             CloseWithStorno();
         });
         QCOMPARE(windows.TariffFileContents(), SavedRatesFile);

@@ -230,8 +230,8 @@ void StartupTest::decimalSeparatorComesFromTheSystemLocale()
 void StartupTest::savedRatesAreLoadedAtStart()
 {
     Windows windows("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=12,5\n");
-    QCOMPARE(Form1->Model().Rates[RateIndex(0, Vs)], 12.5);
-    QCOMPARE(Form1->Model().Rates[RateIndex(0, Vm)], Tariffs()[0].defaults[Vm]);
+    QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], 12.5);
+    QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vm)], Tariffs()[0].defaults[Vm]);
 }
 
 void StartupTest::faultyTariffFileFallsBackToDefaultsSilently()
@@ -240,7 +240,7 @@ void StartupTest::faultyTariffFileFallsBackToDefaultsSilently()
     const auto boxes =
         CollectMessageBoxes([&] { windows = std::make_unique<Windows>(FaultyTariffFile); });
     QVERIFY(boxes.isEmpty());
-    QCOMPARE(Form1->Model().Rates[RateIndex(0, Vs)], Tariffs()[0].defaults[Vs]);
+    QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], Tariffs()[0].defaults[Vs]);
     QVERIFY(windows->TariffFileContents().contains("Zkouska=0"));
 }
 
