@@ -1,5 +1,6 @@
 #include "app/Startup.h"
 
+#include "app/QtTranslations.h"
 #include "platform/Conversions.h"
 #include "ui/ErrorReport.h"
 #include "ui/Forms.h"
@@ -30,6 +31,7 @@ void PrepareApplication()
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.rodaro_soft.Rodaro"));
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
+    InstallQtTranslations(QLocale::system());
     QApplication::setFont(ProgramFont());
 }
 

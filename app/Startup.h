@@ -23,8 +23,9 @@ template <class Form, class... Args> void CreateForm(Form *&reference, Args &&..
     }
 }
 
-// Application name "Rodaro", desktop file name, decimal separator of the system locale, the
-// program's font. Call right after the QApplication exists, before anything converts a number.
+// Application name "Rodaro", desktop file name, decimal separator of the system locale, Qt's
+// own translations for the system locale, the program's font. Call right after the QApplication
+// exists, before anything converts a number.
 void PrepareApplication();
 
 // Creates the windows in the order Form1, Form2, Form3, Form4 (main, results, about,
