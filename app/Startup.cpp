@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include "app/Forms.h"
+#include "app/QtTranslations.h"
 #include "platform/Conversions.h"
 #include "ui/AboutWindow.h"
 #include "ui/ErrorReport.h"
@@ -43,6 +44,7 @@ void PrepareApplication()
     QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.rodaro_soft.Rodaro"));
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
+    InstallQtTranslations(QLocale::system());
     QApplication::setFont(ProgramFont());
 }
 

@@ -23,8 +23,9 @@ template <class Form, class... Args> void CreateForm(Form *&reference, Args &&..
     }
 }
 
-// Application name "Rodaro", desktop file name, decimal separator of the system locale, the
-// program's font. Call right after the QApplication exists, before anything converts a number.
+// Application name "Rodaro", desktop file name, decimal separator of the system locale, Qt's
+// own translations for the system locale, the program's font. Call right after the QApplication
+// exists, before anything converts a number.
 void PrepareApplication();
 
 // Opens the tariff file into the program's model and puts its rates in force, then creates

@@ -337,7 +337,8 @@ bool TForm4::eventFilter(QObject *watched, QEvent *event)
 
 // Letter keys are refused by key, whatever the modifiers, so Ctrl+V or Alt+Z count too. The
 // shortcut override is claimed so that no shortcut acts on the key; the key press that
-// follows is swallowed and brings the warning once.
+// follows is swallowed and brings the warning once. No field is refilled: unsaved edits on
+// every page, the focus and the cursor stay as they were.
 bool TForm4::Edit1KeyDown(QEvent *event)
 {
     auto &key = static_cast<QKeyEvent &>(*event);
@@ -347,10 +348,7 @@ bool TForm4::Edit1KeyDown(QEvent *event)
         event->accept();
         return true;
     }
-    Guarded([this] {
-        ShowInputWarning(this);
-        ShowRates();
-    });
+    Guarded([this] { ShowInputWarning(this); });
     return true;
 }
 

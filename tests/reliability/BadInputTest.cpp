@@ -237,7 +237,7 @@ private slots:
         QTest::addRow("Edit1 pasted letter") << 1 << -1;
     }
 
-    // A letter key brings the input warning and refills the fields; anything else stays as
+    // A letter key brings the input warning and never enters the field; anything else stays as
     // entered. "Uložit" then saves a number silently and closes; a text that is no number is not
     // saved at all: the input warning, the window stays open with that field's text selected,
     // and the file and the rates stay as they were.
@@ -269,8 +269,11 @@ private slots:
                             }).isEmpty());
                 };
                 if (letterKeys > 0) {
-                    if (input.text.back().isLetter())
-                        QCOMPARE(edit->text(), DefaultText(field));
+                    // The letters stay out; the rest of what was typed stays in. Letters alone
+                    // leave the field's text as it was.
+                    QString kept = input.text;
+                    kept.removeIf([](QChar c) { return c.isLetter(); });
+                    QCOMPARE(edit->text(), kept.isEmpty() ? DefaultText(field) : kept);
                     storno();
                     return;
                 }

@@ -1,4 +1,5 @@
-// Takes the README's pictures of the main and results windows from a real X display (run by
+// Takes the README's pictures of the main and results windows, and of an input field's context
+// menu in the desktop's language (context-menu-<language>.png), from a real X display (run by
 // scripts/screenshots under xvfb-run). Drives the windows as the tests do.
 
 #include "UiTestSupport.h"
@@ -11,11 +12,14 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
 #include <cstdio>
+#include <memory>
 
 using namespace UiTest;
 
@@ -73,6 +77,19 @@ int main(int argc, char **argv)
         Click(Find<QCheckBox>(Form1, "CheckBox1"));
         Click(Find<QRadioButton>(Form1, "RadioButton4"));
         ok &= Save(Form1, out.filePath("main-profile.png"));
+    }
+    {
+        // Qt draws this menu; its texts follow the desktop's language.
+        Windows windows;
+        Form1->move(40, 30);
+        windows.ShowMain();
+        Type(1, "12");
+        auto *field = Find<QLineEdit>(Form1, QStringLiteral("Edit1"));
+        const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+        menu->popup(field->mapToGlobal(field->rect().center()));
+        const QString language = QLocale::system().name().section(QLatin1Char('_'), 0, 0);
+        ok &= Save(Form1, out.filePath(QStringLiteral("context-menu-%1.png").arg(language)));
+        menu->close();
     }
     return ok ? 0 : 1;
 }

@@ -22,6 +22,7 @@
 #include <QSignalSpy>
 #include <QTabBar>
 #include <QTabWidget>
+#include <deque>
 
 using namespace UiTest;
 
@@ -344,56 +345,78 @@ private slots:
         });
     }
 
-    void letterKeysWarnAndRefillEveryPage_data()
+    void letterKeysWarnAndKeepEveryEdit_data()
     {
         QTest::addColumn<int>("number");
-        QTest::addColumn<int>("key");
-        QTest::addColumn<int>("modifiers");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a on Eurotel") << 1 << int(Qt::Key_A) << int(Qt::NoModifier) << "a";
-        QTest::newRow("Shift+A on Oskar") << 250 << int(Qt::Key_A) << int(Qt::ShiftModifier) << "A";
-        QTest::newRow("Ctrl+V on T-Mobile")
-            << 130 << int(Qt::Key_V) << int(Qt::ControlModifier) << "\x16";
-        QTest::newRow("Ctrl+A on T-Mobile")
-            << 242 << int(Qt::Key_A) << int(Qt::ControlModifier) << "\x01";
-        QTest::newRow("Alt+Z on Oskar") << 330 << int(Qt::Key_Z) << int(Qt::AltModifier) << "z";
-        QTest::newRow("Ctrl+X on Eurotel")
-            << 11 << int(Qt::Key_X) << int(Qt::ControlModifier) << "\x18";
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<QList<int>>("modifiers");
+        QTest::addColumn<QStringList>("texts");
+        const auto row = [](const char *name, int number, Qt::Key key,
+                            Qt::KeyboardModifiers modifiers, const QString &text) {
+            QTest::newRow(name) << number << QList<int>{int(key)} << QList<int>{int(modifiers)}
+                                << QStringList{text};
+        };
+        row("a on Eurotel", 1, Qt::Key_A, Qt::NoModifier, "a");
+        row("Shift+A on Oskar", 250, Qt::Key_A, Qt::ShiftModifier, "A");
+        row("Ctrl+V on T-Mobile", 130, Qt::Key_V, Qt::ControlModifier, "\x16");
+        row("Ctrl+A on T-Mobile", 242, Qt::Key_A, Qt::ControlModifier, "\x01");
+        row("Alt+Z on Oskar", 330, Qt::Key_Z, Qt::AltModifier, "z");
+        row("Ctrl+X on Eurotel", 11, Qt::Key_X, Qt::ControlModifier, "\x18");
+        QTest::newRow("a, Ctrl+V, Alt+Z in a row on Oskar")
+            << 300 << QList<int>{Qt::Key_A, Qt::Key_V, Qt::Key_Z}
+            << QList<int>{Qt::NoModifier, Qt::ControlModifier, Qt::AltModifier}
+            << QStringList{"a", "\x16", "z"};
     }
 
-    void letterKeysWarnAndRefillEveryPage()
+    // Each letter key brings the warning and nothing else: the letter stays out, no shortcut
+    // acts, and every unsaved edit on every page, the focus and the cursor stay as they were.
+    void letterKeysWarnAndKeepEveryEdit()
     {
         QFETCH(int, number);
-        QFETCH(int, key);
-        QFETCH(int, modifiers);
-        QFETCH(QString, text);
+        QFETCH(QList<int>, keys);
+        QFETCH(QList<int>, modifiers);
+        QFETCH(QStringList, texts);
         Windows windows;
         QGuiApplication::clipboard()->setText(QStringLiteral("77"));
         // A shortcut on the same key must not fire either.
-        QAction shortcut;
-        shortcut.setShortcut(QKeySequence(key | modifiers));
-        Form4->addAction(&shortcut);
-        QSignalSpy triggered(&shortcut, &QAction::triggered);
+        std::deque<QAction> shortcuts;
+        std::deque<QSignalSpy> triggered;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            QAction &shortcut = shortcuts.emplace_back();
+            shortcut.setShortcut(QKeySequence(keys[i] | modifiers[i]));
+            Form4->addAction(&shortcut);
+            triggered.emplace_back(&shortcut, &QAction::triggered);
+        }
+        // Unsaved edits on all three pages, and one in the field itself.
+        const QList<int> edited = {5, 300, 200, number};
         WithSettingsOpen([&] {
-            // Unsaved edits on all three pages, and one in the field itself.
-            for (const int edited : {5, 300, 200, number})
-                TypeInto(Field(edited), QStringLiteral("8,8"));
+            for (const int k : edited)
+                TypeInto(Field(k), QStringLiteral("8,8"));
             QLineEdit *field = Field(number);
             Tab()->setCurrentWidget(field->parentWidget());
             field->setFocus();
             field->setCursorPosition(1);
-            const auto boxes = CollectMessageBoxes([&] {
-                QTest::sendKeyEvent(QTest::Click, field, Qt::Key(key), text,
-                                    Qt::KeyboardModifiers(modifiers));
-            });
-            VerifyWarning(boxes);
-            QVERIFY(Form4->isVisible());
-            QCOMPARE(triggered.size(), 0);
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                const auto boxes = CollectMessageBoxes([&] {
+                    QTest::sendKeyEvent(QTest::Click, field, Qt::Key(keys[i]), texts[i],
+                                        Qt::KeyboardModifiers(modifiers[i]));
+                });
+                VerifyWarning(boxes);
+                QVERIFY(Form4->isVisible());
+                QCOMPARE(Form4->focusWidget(), static_cast<QWidget *>(field));
+                QCOMPARE(field->cursorPosition(), 1);
+                QCOMPARE(Tab()->currentWidget(), field->parentWidget());
+            }
             for (int k = 1; k <= 330; ++k)
-                QCOMPARE(Field(k)->text(), DefaultText(k));
+                QCOMPARE(Field(k)->text(),
+                         edited.contains(k) ? QStringLiteral("8,8") : DefaultText(k));
             CloseWithStorno();
         });
-        Form4->removeAction(&shortcut);
+        for (const QSignalSpy &spy : triggered)
+            QCOMPARE(spy.size(), 0);
+        for (QAction &shortcut : shortcuts)
+            Form4->removeAction(&shortcut);
+        QVERIFY2(windows.TariffFileContents().isEmpty(), "nothing is written");
     }
 
     void otherKeysPass_data()
