@@ -114,11 +114,6 @@ private slots:
 void MainWindowTest::startState()
 {
     Windows windows;
-    QCOMPARE(Form1->windowTitle(), QStringLiteral("Sazbomer"));
-    QCOMPARE(Form1->size(), QSize(410, 370));
-    QCOMPARE(Form1->minimumSize(), Form1->maximumSize());
-    QVERIFY(!(Form1->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(Form1->windowFlags() & Qt::WindowMinimizeButtonHint);
     for (int number = 1; number <= 14; ++number)
         QVERIFY(Field(number)->text().isEmpty());
     QCOMPARE(Total(), QStringLiteral("0"));

@@ -4,8 +4,8 @@
 
 #include "UiTestSupport.h"
 
-#include "app/QtTranslations.h"
 #include "app/Forms.h"
+#include "app/QtTranslations.h"
 #include "ui/SettingsWindow.h"
 
 #include <QAction>
