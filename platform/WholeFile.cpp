@@ -38,10 +38,14 @@ void WriteWholeFile(const QString &path, const QByteArray &bytes)
         FailToSave(path, QStringLiteral("do složky nelze zapisovat"));
 
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a size limit) is seen here: a buffered
+    // QFileDevice takes a partial write of its buffer for a success.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         FailToSave(path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
-        const QString reason = file.errorString();
+        const QString reason = file.error() == QFileDevice::NoError
+                                   ? QStringLiteral("na disku není dost místa")
+                                   : file.errorString();
         file.cancelWriting();
         FailToSave(path, reason);
     }

@@ -9,17 +9,18 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 #include <algorithm>
 
 namespace
 {
 
-constexpr int Margin = 10, Gap = 6, MinRowHeight = 17, DefaultWidth = 520;
+constexpr int Margin = 10, Gap = 6, RowHeight = 17, MinRowHeight = 12, DefaultWidth = 520;
 
 // Mid-tone colours that read on light and dark backgrounds alike; indexed by Operator.
 constexpr std::array<QRgb, OperatorCount> OperatorColours = {
-    qRgb(0x3a, 0x7b, 0xd5), // Eurotel
+    qRgb(0x2f, 0x9e, 0x5a), // Eurotel
     qRgb(0xc8, 0x3e, 0x8f), // T-Mobile
     qRgb(0xe3, 0x8b, 0x22), // Oskar
 };
@@ -88,7 +89,7 @@ void PaintChart(QPainter &painter, const QRect &area, const std::vector<ChartBar
 
     const int top = area.top() + Margin + LegendHeight(font) + Gap;
     const int rows = static_cast<int>(bars.size());
-    const int rowHeight = std::max(MinRowHeight, (area.bottom() - Margin - top) / rows);
+    const int rowHeight = std::max(MinRowHeight / 2, (area.bottom() - Margin - top) / rows);
     const int barLeft = area.left() + Margin + labelWidth + Gap;
     const int barWidth = std::max(1, area.right() - Margin - priceWidth - Gap - barLeft);
     const auto xOf = [&](double value) {
@@ -112,6 +113,8 @@ void PaintChart(QPainter &painter, const QRect &area, const std::vector<ChartBar
         const QRect body(std::min(zero, end), row.top() + (rowHeight - barHeight) / 2,
                          std::max(1, std::abs(end - zero)), barHeight);
         painter.fillRect(body, ColourOf(bar.op));
+        if (bar.cheapest) // the bar's edge, whatever the highlight's colour
+            painter.drawRect(body.adjusted(0, 0, -1, -1));
         const QRect price(std::max(zero, end) + Gap / 2, row.top(), priceWidth + Gap, rowHeight);
         painter.drawText(price, Qt::AlignLeft | Qt::AlignVCenter, bar.priceText);
     }
@@ -142,14 +145,19 @@ public:
 
     std::vector<ChartBar> bars;
 
-    [[nodiscard]] QSize sizeHint() const override
+    [[nodiscard]] QSize sizeHint() const override { return HeightFor(RowHeight, DefaultWidth); }
+    [[nodiscard]] QSize minimumSizeHint() const override
     {
-        return {DefaultWidth, 2 * Margin + LegendHeight(font()) + Gap +
-                                  TariffCount * std::max(MinRowHeight, fontMetrics().height() + 4)};
+        return HeightFor(MinRowHeight, DefaultWidth / 2);
     }
-    [[nodiscard]] QSize minimumSizeHint() const override { return {300, 300}; }
 
     void Paint(QPainter &painter) const { PaintChart(painter, rect(), bars, palette(), font()); }
+
+private:
+    [[nodiscard]] QSize HeightFor(int rowHeight, int width) const
+    {
+        return {width, 2 * Margin + LegendHeight(font()) + Gap + TariffCount * rowHeight};
+    }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -198,6 +206,9 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
     buttons->setContentsMargins(Margin, 0, Margin, 0);
     layout->addLayout(buttons);
     close->setFocus();
+    // Qt would make a new window at most two thirds of the screen high, too little for 30 rows.
+    if (const QScreen *screen = parent ? parent->screen() : nullptr)
+        resize(sizeHint().boundedTo(screen->availableGeometry().size()));
 }
 
 void ChartWindow::ShowResults(const Calculation &calculation, const Ranking &ranking)
