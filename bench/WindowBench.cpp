@@ -3,14 +3,17 @@
 #include "bench/BenchFiles.h"
 
 #include "app/Startup.h"
+#include "model/Calculation.h"
 #include "model/Catalogue.h"
 #include "model/Pricing.h"
 #include "platform/Conversions.h"
+#include "ui/ChartWindow.h"
 #include "ui/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -56,9 +59,9 @@ public:
         for (int i = 0; i < InputFieldCount; ++i)
             texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
         TariffModel &model = Form1->Model();
-        ReadUsage(texts, model.Usage);
-        for (const Tariff *tariff : TariffsInDisplayOrder())
-            Form2->SetResult(*tariff, FloatToStr(TariffPrice(*tariff, model.Usage, model.Rates)));
+        const Calculation calculation = Calculate(texts, model.Rates);
+        model.Usage = calculation.usage;
+        Form2->ShowCalculation(calculation);
     }
 
 private:
@@ -123,5 +126,29 @@ void BM_SettingsWindow_CreateAndShow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SettingsWindow_CreateAndShow)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The first opening of "Graf": the chart window made, filled with a calculation, shown and
+// painted once (into a picture of its size, as the screen would get it).
+void BM_ChartWindow_FirstOpening(benchmark::State &state)
+{
+    MainAndResults windows(Files().Settled());
+    windows.FillInputs(0);
+    windows.Calculate();
+    std::array<QString, InputFieldCount> texts;
+    for (int i = 0; i < InputFieldCount; ++i)
+        texts[static_cast<std::size_t>(i)] = QStringLiteral("%1").arg(i * 7 % 40);
+    const Calculation calculation = Calculate(texts, Form1->Model().Rates);
+    const Ranking ranking = RankResults(calculation.results);
+    for (auto _ : state) {
+        auto *chart = new ChartWindow(PlatformSaveDialog(), Form2);
+        chart->ShowResults(calculation, ranking);
+        chart->show();
+        benchmark::DoNotOptimize(chart->Picture(1).constBits());
+        state.PauseTiming();
+        delete chart;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChartWindow_FirstOpening)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

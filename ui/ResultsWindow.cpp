@@ -195,8 +195,8 @@ void TForm2::Mark(std::size_t index, bool cheapest)
     QLabel *const name = names_[index];
     QLabel *const price = results_[index];
     QWidget *&marker = markers_[index];
-    if (!cheapest && !marker)
-        return;
+    if (marker ? marker->isHidden() != cheapest : !cheapest)
+        return; // as it is already
     if (!marker) {
         QWidget *const group = name->parentWidget();
         marker = new QWidget(group);

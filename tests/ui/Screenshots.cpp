@@ -1,5 +1,6 @@
-// Takes the README's pictures of the main and results windows from a real X display (run by
-// scripts/screenshots under xvfb-run). Drives the windows as the tests do.
+// Takes the README's pictures of the main and results windows (one with a tooltip open) and the
+// chart from a real X display (run by scripts/screenshots under xvfb-run). Drives the windows as
+// the tests do.
 
 #include "UiTestSupport.h"
 
