@@ -131,9 +131,6 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::CreateActions()
 {
-    menu_ = new QMenu(this);
-    menu_->setObjectName(QStringLiteral("ResultsMenu"));
-    menu_->setAccessibleName(QStringLiteral("Výsledky"));
     for (std::size_t i = 0; i < Actions.size(); ++i) {
         auto *action = new QAction(QString::fromUtf8(Actions[i].text), this);
         action->setObjectName(QString::fromLatin1(Actions[i].name));
@@ -142,7 +139,6 @@ void TForm2::CreateActions()
         connect(action, &QAction::triggered, this,
                 [this, handler = Actions[i].handler] { Guarded([&] { (this->*handler)(); }); });
         addAction(action); // the shortcuts work while the window has the focus
-        menu_->addAction(action);
         actions_[i] = action;
     }
     auto *openMenu = new QAction(this);
@@ -306,6 +302,12 @@ void TForm2::contextMenuEvent(QContextMenuEvent *event)
 // From the keyboard (no position given) the menu opens over the focused button.
 void TForm2::PopUpMenu(QPoint globalPos)
 {
+    if (!menu_) { // made at its first use: a menu is a window of its own, not needed at start-up
+        menu_ = new QMenu(this);
+        menu_->setObjectName(QStringLiteral("ResultsMenu"));
+        menu_->setAccessibleName(QStringLiteral("Výsledky"));
+        menu_->addActions({actions_.begin(), actions_.end()});
+    }
     const QWidget *const focus = focusWidget();
     if (globalPos.isNull())
         globalPos =

@@ -61,7 +61,7 @@ private:
     std::array<QWidget *, TariffCount> markers_{}; // made when a row is first marked
     std::optional<Calculation> calculation_;
     Ranking ranking_;
-    QMenu *menu_ = nullptr;
+    QMenu *menu_ = nullptr; // made at its first opening
     std::array<QAction *, 3> actions_{};
     ChartWindow *chart_ = nullptr; // made at its first opening
     SaveDialog saveDialog_;

@@ -334,7 +334,13 @@ void ResultsActionsTest::contextMenuFromTheKeyboard()
                 QApplication::sendEvent(focus, &request);
             },
         };
+        // The menu is made at its first opening.
+        QVERIFY(!Form2->findChild<QMenu *>());
+        Press(Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = Find<QMenu>(Form2, "ResultsMenu");
+        QVERIFY(menu);
+        menu->hide();
+        ActivateResults();
         QVERIFY(!menu->accessibleName().isEmpty());
         QStringList texts;
         for (const QAction *action : menu->actions()) {
@@ -522,8 +528,13 @@ void ResultsActionsTest::chartRanksFromTheCheapestAndSavesAPicture()
                 const QImage picture(stub.answer);
                 QVERIFY(!picture.isNull());
                 QVERIFY(picture.width() >= chart->Picture(1).width());
-                const QImage doubled = chart->Picture(2);
-                QCOMPARE(doubled.size(), chart->Picture(1).size() * 2);
+                // Drawn for the device's pixels, and from the palette.
+                QCOMPARE(chart->Picture(2).size(), chart->Picture(1).size() * 2);
+                QPalette dark = chart->palette();
+                dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+                dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+                chart->setPalette(dark);
+                QCOMPARE(chart->Picture(1).pixelColor(2, 2), QColor(0x20, 0x20, 0x20));
                 Click(Find<QPushButton>(chart, "CloseButton"));
             });
         QCOMPARE(opened, 1);
