@@ -59,7 +59,7 @@ public:
         for (int i = 0; i < InputFieldCount; ++i)
             texts[static_cast<std::size_t>(i)] = inputs_[static_cast<std::size_t>(i)]->text();
         TariffModel &model = Form1->Model();
-        const Calculation calculation = Calculate(texts, model.Rates);
+        const Calculation calculation = ::Calculate(texts, model.Rates);
         model.Usage = calculation.usage;
         Form2->ShowCalculation(calculation);
     }
@@ -137,7 +137,7 @@ void BM_ChartWindow_FirstOpening(benchmark::State &state)
     std::array<QString, InputFieldCount> texts;
     for (int i = 0; i < InputFieldCount; ++i)
         texts[static_cast<std::size_t>(i)] = QStringLiteral("%1").arg(i * 7 % 40);
-    const Calculation calculation = Calculate(texts, Form1->Model().Rates);
+    const Calculation calculation = ::Calculate(texts, Form1->Model().Rates);
     const Ranking ranking = RankResults(calculation.results);
     for (auto _ : state) {
         auto *chart = new ChartWindow(PlatformSaveDialog(), Form2);
