@@ -89,7 +89,8 @@ void PaintChart(QPainter &painter, const QRect &area, const std::vector<ChartBar
 
     const int top = area.top() + Margin + LegendHeight(font) + Gap;
     const int rows = static_cast<int>(bars.size());
-    const int rowHeight = std::max(MinRowHeight / 2, (area.bottom() - Margin - top) / rows);
+    const int rowHeight =
+        std::max(MinRowHeight / 2, (area.top() + area.height() - Margin - top) / rows);
     const int barLeft = area.left() + Margin + labelWidth + Gap;
     const int barWidth = std::max(1, area.right() - Margin - priceWidth - Gap - barLeft);
     const auto xOf = [&](double value) {
