@@ -4,13 +4,16 @@
 
 #include "app/Forms.h"
 #include "app/Startup.h"
+#include "model/Calculation.h"
 #include "model/Catalogue.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "ui/ChartWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
 
+#include <QImage>
 #include <QLineEdit>
 
 #include <benchmark/benchmark.h>
@@ -118,5 +121,29 @@ void BM_SettingsWindow_CreateAndShow(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SettingsWindow_CreateAndShow)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// The first opening of "Graf": the chart window made, filled with a calculation, shown and
+// painted once (into a picture of its size, as the screen would get it).
+void BM_ChartWindow_FirstOpening(benchmark::State &state)
+{
+    MainAndResults windows(Files().Settled());
+    windows.FillInputs(0);
+    windows.Calculate();
+    std::array<QString, InputFieldCount> texts;
+    for (int i = 0; i < InputFieldCount; ++i)
+        texts[static_cast<std::size_t>(i)] = QStringLiteral("%1").arg(i * 7 % 40);
+    const Calculation calculation = ::Calculate(texts, Form1->Model().Rates());
+    const Ranking ranking = RankResults(calculation.results);
+    for (auto _ : state) {
+        auto *chart = new ChartWindow(PlatformSaveDialog(), Form2);
+        chart->ShowResults(calculation, ranking);
+        chart->show();
+        benchmark::DoNotOptimize(chart->Picture(1).constBits());
+        state.PauseTiming();
+        delete chart;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ChartWindow_FirstOpening)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace

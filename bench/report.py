@@ -113,6 +113,7 @@ def main():
         ("a save: the peer's commit plus an fsync of the folder after it (`BM_P5x_Commit_FsyncDirectory`)", "BM_P5x_Commit_FsyncDirectory"),
         ("a save: the peer's commit plus both (what the tariff file did before it stopped syncing the folder) (`BM_P5x_Commit_FsyncFileAndDirectory`)", "BM_P5x_Commit_FsyncFileAndDirectory"),
         ("creation and first showing of the settings window, without painting (`BM_SettingsWindow_CreateAndShow`)", "BM_SettingsWindow_CreateAndShow"),
+        ("first opening of the chart: made, filled, shown and painted into a picture (`BM_ChartWindow_FirstOpening`)", "BM_ChartWindow_FirstOpening"),
     ]
     for label, name in extra:
         if name in medians:

@@ -5,6 +5,7 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string_view>
 
 // What the user tells about their use of the telephone. Declared order: the fixed-line fields
 // come before the T-Mobile fields, unlike the input grid.
@@ -23,6 +24,11 @@ inline constexpr int MinuteFieldCount = 12; // Edit1..Edit12 make the running to
 // The lines of the input grid, top to bottom, and the time bands across it.
 enum class UsageLine { Eurotel, Oskar, TMobile, Telecom, Wap, Sms };
 enum class Band { Peak, OffPeak, Night };
+
+// The captions of the main window's grid (UTF-8): "Eurotel" ... "Počet odeslaných SMS"
+// down, "Špička", "Mimo špičku", "Noční hodiny" across.
+[[nodiscard]] std::string_view Caption(UsageLine line);
+[[nodiscard]] std::string_view Caption(Band band);
 
 // What input field Edit(i+1) means: its line, its band (WAP and SMS have none) and the record
 // field it feeds.
@@ -48,6 +54,9 @@ inline constexpr std::array<InputField, InputFieldCount> InputFields = {{
     {UsageLine::Wap, std::nullopt, &UsageRecord::WapMinutes},
     {UsageLine::Sms, std::nullopt, &UsageRecord::SmsCount},
 }};
+
+// The name of input field Edit(index+1) in words: "Eurotel, Špička", "WAP".
+[[nodiscard]] QString InputFieldName(std::size_t index);
 
 // The empty text is 0 (exact comparison: spaces are not empty); anything else goes through
 // StrToFloat and may raise EConvertError.

@@ -26,30 +26,11 @@ namespace
 
 constexpr QSize ClientSize(410, 370);
 
-// The input grid: three time bands across, the networks, WAP and SMS down.
-struct GridColumn {
-    const char *labelName;
-    const char *caption;
-};
-constexpr std::array<GridColumn, 3> GridColumns = {{
-    {"Label2", "Špička"},
-    {"Label3", "Mimo špičku"},
-    {"Label4", "Noční hodiny"},
-}};
-
-// The captions of the grid's lines, by UsageLine.
-struct GridRow {
-    const char *labelName;
-    const char *caption;
-};
-constexpr std::array<GridRow, 6> GridRows = {{
-    {"Label5", "Eurotel"},
-    {"Label6", "Oskar"},
-    {"Label7", "T-Mobile"},
-    {"Label8", "Telecom"},
-    {"Label11", "WAP"},
-    {"Label9", "Počet odeslaných SMS"},
-}};
+// The input grid: the three time bands across, the lines of UsageLine down; the captions are
+// the model's.
+constexpr std::array<const char *, 3> ColumnLabels = {"Label2", "Label3", "Label4"};
+constexpr std::array<const char *, 6> RowLabels = {"Label5", "Label6",  "Label7",
+                                                   "Label8", "Label11", "Label9"};
 // WAP and SMS have no band; their fields stand in the middle column.
 constexpr int BandlessColumn = 1;
 
@@ -139,15 +120,14 @@ void TForm1::BuildInputPanel()
     total_->setFont(TitleFont(false));
     total_->setGeometry(title->geometry().right() + 6, 12, 120, title->height());
 
-    for (std::size_t column = 0; column < GridColumns.size(); ++column) {
-        auto *header =
-            MakeLabel(panel, GridColumns[column].labelName, Text(GridColumns[column].caption));
+    for (std::size_t column = 0; column < ColumnLabels.size(); ++column) {
+        auto *header = MakeLabel(panel, ColumnLabels[column], Utf8(Caption(Band(column))));
         header->setAlignment(Qt::AlignHCenter | Qt::AlignBottom);
         header->setGeometry(GridLeft + int(column) * GridColumnPitch - 3, HeaderTop, FieldWidth + 6,
                             16);
     }
-    for (std::size_t row = 0; row < GridRows.size(); ++row) {
-        auto *caption = MakeLabel(panel, GridRows[row].labelName, Text(GridRows[row].caption));
+    for (std::size_t row = 0; row < RowLabels.size(); ++row) {
+        auto *caption = MakeLabel(panel, RowLabels[row], Utf8(Caption(UsageLine(row))));
         caption->setGeometry(12, RowTop + int(row) * RowPitch, GridLeft + GridColumnPitch - 16,
                              FieldHeight);
     }
@@ -155,12 +135,9 @@ void TForm1::BuildInputPanel()
         const InputField &input = InputFields[i];
         const int row = int(input.line);
         const int column = input.band ? int(*input.band) : BandlessColumn;
-        QString accessibleName = Text(GridRows[std::size_t(row)].caption);
-        if (input.band)
-            accessibleName += QStringLiteral(", ") + Text(GridColumns[std::size_t(column)].caption);
         auto *field = new QLineEdit(panel);
         field->setObjectName(FieldName(int(i) + 1));
-        field->setAccessibleName(accessibleName);
+        field->setAccessibleName(InputFieldName(i));
         field->setGeometry(GridLeft + column * GridColumnPitch, RowTop + row * RowPitch, FieldWidth,
                            FieldHeight);
         LimitTypedLength(field);

@@ -2,15 +2,23 @@
 
 #include "model/Calculation.h"
 #include "model/Catalogue.h"
+#include "model/Ranking.h"
 #include "ui/DialogPlacement.h"
+#include "ui/SaveDialog.h"
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
+class ChartWindow;
+class QAction;
 class QLabel;
+class QMenu;
 
-// The results window (Form2): the prices of the 30 tariffs of the last calculation, by
-// operator.
+// The results window (Form2): the prices of the 30 tariffs of the last calculation, by operator, the
+// cheapest marked; each tariff's tooltip tells its rank, the difference to the cheapest and
+// what the price is made of. The context menu (and its shortcuts) copies the table, saves it as
+// CSV and opens the chart, which is a child window of this one.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -22,7 +30,7 @@ public:
     // was last.
     int ShowModal();
 
-    // Shows the prices of a calculation in their labels.
+    // Shows the prices of a calculation in their labels and marks the cheapest.
     void ShowCalculation(const Calculation &calculation);
     // ShowCalculation, then ShowModal.
     void ShowResults(const Calculation &calculation);
@@ -32,7 +40,32 @@ public:
 
     void Button1Click(QObject *Sender); // "Zpět"
 
+    void CopyResults();    // "Kopírovat"
+    void SaveResultsCsv(); // "Uložit jako CSV…"
+    void ShowChart();      // "Graf"
+    // Where files are saved: the platform's file dialog unless a stand-in is set.
+    void SetSaveDialog(SaveDialog saveDialog);
+    // The tooltip of the tariff at that position of the calculation (display order).
+    [[nodiscard]] QString ToolTipOf(std::size_t position) const;
+
+protected:
+    bool event(QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+
 private:
+    void CreateActions();
+    void Mark(std::size_t index, bool cheapest);
+    void PopUpMenu(QPoint globalPos);
+    [[nodiscard]] std::optional<std::size_t> PositionOf(const QWidget *widget) const;
+
+    std::array<QLabel *, TariffCount> names_{};
     std::array<QLabel *, TariffCount> results_{};
+    std::array<QWidget *, TariffCount> markers_{}; // made when a row is first marked
+    std::optional<Calculation> calculation_;
+    Ranking ranking_;
+    QMenu *menu_ = nullptr; // made at its first opening
+    std::array<QAction *, 3> actions_{};
+    ChartWindow *chart_ = nullptr; // made at its first opening
+    SaveDialog saveDialog_;
     DialogPlacement placement_;
 };

@@ -57,18 +57,11 @@ private slots:
     void separatorLinesStandAboveTheirRows();
     void onlyTheBackButtonTakesFocus();
     void closeBoxActsLikeBack();
-    void firstShowingCentresOverTheMainWindowLaterOnesKeepThePlace();
-    void centringNeverGoesBeyondTheScreenOrigin();
 };
 
 void ResultsWindowTest::rowsFollowTheCatalogue()
 {
     Windows windows;
-    QCOMPARE(Form2->windowTitle(), QStringLiteral("Výpočet"));
-    QCOMPARE(Form2->size(), QSize(358, 366));
-    QCOMPARE(Form2->minimumSize(), Form2->maximumSize());
-    QVERIFY(!(Form2->windowFlags() & Qt::WindowMaximizeButtonHint));
-    QVERIFY(!(Form2->windowFlags() & Qt::WindowMinimizeButtonHint));
     QCOMPARE(Find<QGroupBox>(Form2, "GroupBox1")->title(), QStringLiteral("Eurotel"));
     QCOMPARE(Find<QGroupBox>(Form2, "GroupBox2")->title(), QStringLiteral("Oskar"));
     QCOMPARE(Find<QGroupBox>(Form2, "GroupBox3")->title(), QStringLiteral("T-Mobile"));
@@ -128,41 +121,6 @@ void ResultsWindowTest::closeBoxActsLikeBack()
     QCOMPARE(Find<QLabel>(Form2, "LRelax")->text(), QStringLiteral("204,75"));
     // The window is hidden, not gone: it opens again for the next run.
     QCOMPARE(CalculateAndThen(Back), 1);
-}
-
-void ResultsWindowTest::firstShowingCentresOverTheMainWindowLaterOnesKeepThePlace()
-{
-    Windows windows;
-    windows.ShowMain();
-    Form1->move(300, 200);
-    QPoint first;
-    CalculateAndThen([&] {
-        const QPoint offset = Form2->frameGeometry().center() - Form1->frameGeometry().center();
-        QVERIFY2(offset.manhattanLength() <= 4, "centred over the main window");
-        first = Form2->pos();
-        Form2->move(first + QPoint(-120, 35)); // the user drags it away
-        Back();
-    });
-    Form1->move(20, 10); // and moves the main window too
-    CalculateAndThen([&] {
-        QCOMPARE(Form2->pos(), first + QPoint(-120, 35));
-        Back();
-    });
-    CalculateAndThen([&] {
-        QCOMPARE(Form2->pos(), first + QPoint(-120, 35));
-        Back();
-    });
-}
-
-void ResultsWindowTest::centringNeverGoesBeyondTheScreenOrigin()
-{
-    Windows windows;
-    windows.ShowMain();
-    Form1->move(-200, -150);
-    CalculateAndThen([] {
-        QCOMPARE(Form2->frameGeometry().topLeft(), QPoint(0, 0));
-        Back();
-    });
 }
 
 SAZBOMER_UI_TEST_MAIN(ResultsWindowTest)

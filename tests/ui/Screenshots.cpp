@@ -1,6 +1,7 @@
-// Takes the README's pictures of the main and results windows, and of an input field's context
-// menu in the desktop's language (context-menu-<language>.png), from a real X display (run by
-// scripts/screenshots under xvfb-run). Drives the windows as the tests do.
+// Takes the README's pictures of the main and results windows (one with a tooltip open), the
+// chart, and an input field's context menu in the desktop's language (context-menu-<language>.png)
+// from a real X display (run by scripts/screenshots under xvfb-run). Drives the windows as the
+// tests do.
 
 #include "UiTestSupport.h"
 
@@ -9,7 +10,11 @@
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QToolTip>
 #include <QDir>
 #include <QLineEdit>
 #include <QLocale>
@@ -26,12 +31,13 @@ using namespace UiTest;
 namespace
 {
 
-bool Save(const QWidget *window, const QString &path)
+bool Save(const QWidget *window, const QString &path, QRect area = {})
 {
     QTest::qWait(300);
+    if (area.isNull())
+        area = window->frameGeometry();
     const QPixmap picture =
-        window->screen()->grabWindow(0, window->x(), window->y(), window->frameGeometry().width(),
-                                     window->frameGeometry().height());
+        window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
     const bool saved = picture.save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
@@ -40,6 +46,23 @@ bool Save(const QWidget *window, const QString &path)
 void Type(int field, const char *text)
 {
     QTest::keyClicks(Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field)), text);
+}
+
+// The results window with the tooltip of a price open, as the mouse resting on it shows it.
+bool SaveWithToolTip(QWidget *results, const QString &path)
+{
+    auto *price = Find<QLabel>(results, "LRelax");
+    const QPoint at = price->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, price->mapToGlobal(at));
+    QApplication::sendEvent(price, &hover);
+    QTest::qWait(500);
+    QRect area = results->frameGeometry();
+    for (QWidget *tip : QApplication::topLevelWidgets())
+        if (tip->isVisible() && tip->inherits("QTipLabel"))
+            area |= tip->frameGeometry().adjusted(0, 0, 4, 4);
+    const bool saved = Save(results, path, area);
+    QToolTip::hideText();
+    return saved;
 }
 
 } // namespace
@@ -71,6 +94,12 @@ int main(int argc, char **argv)
         RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
                       [&](QWidget *results) {
                           ok &= Save(results, out.filePath("results.png"));
+                          ok &= SaveWithToolTip(results, out.filePath("results-tooltip.png"));
+                          RunWithModals([] { Click(Find<QPushButton>(Form2, "ChartButton")); },
+                                        [&](QWidget *chart) {
+                                            ok &= Save(chart, out.filePath("chart.png"));
+                                            static_cast<QDialog *>(chart)->reject();
+                                        });
                           Click(Find<QPushButton>(results, "Button1"));
                       });
 

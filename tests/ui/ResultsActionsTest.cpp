@@ -1,0 +1,546 @@
+// The results window beyond the prices: the cheapest marked, the tooltips, the context menu,
+// copying, the CSV export with its failures, and the chart.
+
+#include "UiTestSupport.h"
+
+#include "model/Catalogue.h"
+#include "tests/common/FileSizeLimit.h"
+#include "ui/ChartWindow.h"
+#include "app/Forms.h"
+#include "ui/MainWindow.h"
+#include "ui/ResultsWindow.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QHelpEvent>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QStandardPaths>
+#include <QToolTip>
+
+using namespace UiTest;
+
+namespace
+{
+
+// The worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom peak 1, WAP 3,
+// SMS 25. With the built-in rates "Go Quatro" is the cheapest: 10 × 6,9 + 20 × 2,7 + 30 × 2,7 +
+// 5 × 9,9 + 7 × 7,9 + 1 × 9,9 + 3 × 2,7 + 25 × 3,3 = 409,3.
+void TypeWorkedExample()
+{
+    for (const auto &[field, text] : {std::pair{1, "10"},
+                                      {2, "20"},
+                                      {3, "30"},
+                                      {4, "5"},
+                                      {9, "7"},
+                                      {10, "1"},
+                                      {13, "3"},
+                                      {14, "25"}})
+        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field))->setText(text);
+}
+
+// The offscreen platform may hand the activation back to the main window after the results
+// window took it; keys go to the active window.
+void ActivateResults()
+{
+    Form2->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form2));
+}
+
+// Presses "Spočítat" and runs `whileShown` with the results window open, then closes it.
+void WithResults(const std::function<void()> &whileShown)
+{
+    const int shown = RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                                    [&](QWidget *modal) {
+                                        QCOMPARE(modal, static_cast<QWidget *>(Form2));
+                                        ActivateResults();
+                                        whileShown();
+                                        Click(Find<QPushButton>(Form2, "Button1"));
+                                    });
+    QCOMPARE(shown, 1);
+}
+
+QLabel *NameLabel(const Tariff &tariff)
+{
+    return Find<QLabel>(Form2, Utf8(tariff.nameLabel));
+}
+QLabel *PriceLabel(const Tariff &tariff)
+{
+    return Find<QLabel>(Form2, Utf8(tariff.resultLabel));
+}
+
+bool IsMarked(const Tariff &tariff)
+{
+    const QLabel *name = NameLabel(tariff);
+    const QLabel *price = PriceLabel(tariff);
+    const bool marked = price->font().bold() &&
+                        price->foregroundRole() == QPalette::HighlightedText &&
+                        name->foregroundRole() == QPalette::HighlightedText;
+    // The marking is told in words as well as by colour, on both labels.
+    const bool described = !name->accessibleDescription().isEmpty() &&
+                           name->accessibleDescription() == price->accessibleDescription();
+    if (marked != described)
+        qWarning("%s: marked %d, described %d", tariff.code.data(), marked, described);
+    return marked && described;
+}
+
+QStringList MarkedTariffs()
+{
+    QStringList marked;
+    for (const Tariff *tariff : TariffsInDisplayOrder())
+        if (IsMarked(*tariff))
+            marked << Utf8(tariff->name);
+    return marked;
+}
+
+// What the tooltip of a label says when the mouse rests on it.
+QString ToolTipOver(QWidget *label)
+{
+    const QPoint at = label->rect().center();
+    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
+    QApplication::sendEvent(label, &hover);
+    const QString text = QToolTip::text();
+    QToolTip::hideText();
+    return text;
+}
+
+// A number as the program writes it (decimal comma), read back exactly enough to sum.
+double Number(const QString &text)
+{
+    bool ok = false;
+    const double value = QString(text).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
+    if (!ok)
+        qWarning("not a number: %s", qPrintable(text));
+    return value;
+}
+
+void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+}
+
+// The rows of an exported table, comment lines left out, split at `separator`.
+QList<QStringList> Rows(const QString &text, QChar separator)
+{
+    QList<QStringList> rows;
+    for (const QString &line :
+         text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
+        if (!line.startsWith(QLatin1Char('#')))
+            rows << line.split(separator);
+    return rows;
+}
+
+// The table must be the one the labels show, row by row in the window's order, with each
+// tariff's rank as its tooltip tells it.
+void CompareWithLabels(const QList<QStringList> &rows)
+{
+    QCOMPARE(rows.size(), TariffCount + 1);
+    QCOMPARE(rows[0], (QStringList{"Operátor", "Tarif", "Cena (Kč)", "Pořadí"}));
+    for (int i = 0; i < TariffCount; ++i) {
+        const Tariff &tariff = *TariffsInDisplayOrder()[static_cast<std::size_t>(i)];
+        const QStringList &row = rows[i + 1];
+        QCOMPARE(row.size(), 4);
+        QCOMPARE(row[0], Utf8(InfoOf(tariff.op).name));
+        QCOMPARE(row[1], NameLabel(tariff)->text());
+        QCOMPARE(row[2], PriceLabel(tariff)->text());
+        QCOMPARE(row[3] + QStringLiteral(". nejlevnější z 30"),
+                 ToolTipOver(PriceLabel(tariff)).section(QLatin1Char('\n'), 0, 0));
+    }
+}
+
+// A stand-in for the file dialog: answers with `answer` and remembers what it was offered.
+struct DialogStub {
+    explicit DialogStub(QString answerGiven = {}) : answer(std::move(answerGiven)) {}
+    QString answer;
+    QString offered;
+    int calls = 0;
+    SaveDialog Dialog()
+    {
+        return [this](QWidget *, const QString &, const QString &suggested, const QString &) {
+            ++calls;
+            offered = suggested;
+            return answer;
+        };
+    }
+};
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList Entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+const Tariff &ByCode(std::string_view code)
+{
+    for (const Tariff &tariff : Tariffs())
+        if (tariff.code == code)
+            return tariff;
+    qFatal("no tariff %s", code.data());
+}
+
+} // namespace
+
+class ResultsActionsTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void cheapestIsMarkedAndZpetKeepsTheFocus();
+    void tiedCheapestAreAllMarkedAndShareTheRank();
+    void nothingIsMarkedWhenAllPricesAreEqual();
+    void toolTipOfTheWorkedExample();
+    void contextMenuFromTheKeyboard();
+    void nothingToCopyOrSaveBeforeACalculation();
+    void copiedTableIsWhatTheLabelsShow();
+    void savedCsvIsWhatTheLabelsShow();
+    void failedSaveLeavesNothingBehind_data();
+    void failedSaveLeavesNothingBehind();
+    void chartRanksFromTheCheapestAndSavesAPicture();
+};
+
+void ResultsActionsTest::cheapestIsMarkedAndZpetKeepsTheFocus()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    WithResults([] {
+        QCOMPARE(MarkedTariffs(), QStringList{"Go Quatro"});
+        QCOMPARE(PriceLabel(ByCode("Egq"))->text(), QStringLiteral("409,3"));
+        QCOMPARE(Form2->focusWidget(), Find<QWidget>(Form2, "Button1"));
+        // The new button sits in the free area: inside the window, over no other control.
+        auto *chart = Find<QPushButton>(Form2, "ChartButton");
+        QCOMPARE(chart->text(), QStringLiteral("Graf"));
+        QVERIFY(Form2->rect().contains(chart->geometry()));
+        for (const char *other : {"GroupBox1", "GroupBox2", "GroupBox3", "Button1"})
+            QVERIFY(!Find<QWidget>(Form2, other)->geometry().intersects(chart->geometry()));
+    });
+    // A later calculation moves the marking.
+    Find<QLineEdit>(Form1, "Edit14")->setText(QStringLiteral("2500"));
+    WithResults([] { QCOMPARE(MarkedTariffs(), QStringList{"Odepiš"}); });
+}
+
+void ResultsActionsTest::tiedCheapestAreAllMarkedAndShareTheRank()
+{
+    Windows windows;
+    windows.ShowMain();
+    // No usage: the six tariffs without a fee cost 0, the cheapest with a fee is "Odepiš"
+    // (10,5).
+    WithResults([] {
+        QCOMPARE(MarkedTariffs(), (QStringList{"Go Original", "Go Quatro", "Go Fun", "Oskarta",
+                                               "Twist Standart", "Twist SMS"}));
+        QCOMPARE(ToolTipOver(NameLabel(ByCode("Ooo"))).section('\n', 0, 0),
+                 QStringLiteral("1. nejlevnější z 30"));
+        const QStringList odepis = ToolTipOver(PriceLabel(ByCode("Oo"))).split('\n');
+        QCOMPARE(odepis[0], QStringLiteral("7. nejlevnější z 30"));
+        QCOMPARE(odepis[1], QStringLiteral("o 10,5 dražší než Go Original"));
+    });
+}
+
+void ResultsActionsTest::nothingIsMarkedWhenAllPricesAreEqual()
+{
+    // A hand-edited file: every SMS rate takes back the tariff's fee, so one SMS costs 0 under
+    // all 30 tariffs.
+    QByteArray file = "[ZKOUSKA]\nZkouska=1\n";
+    for (const OperatorInfo &op : Operators()) {
+        file += "[" + QByteArray(op.section.data(), qsizetype(op.section.size())) + "]\n";
+        for (const Tariff &tariff : Tariffs())
+            if (tariff.op == op.op)
+                file += QByteArray(tariff.code.data(), qsizetype(tariff.code.size())) + "__S=" +
+                        QByteArray::number(-tariff.baseFee.value_or(0), 'g', 17).replace('.', ',') +
+                        "\n";
+    }
+    Windows windows(file);
+    windows.ShowMain();
+    Find<QLineEdit>(Form1, "Edit14")->setText(QStringLiteral("1"));
+    WithResults([] {
+        QCOMPARE(PriceLabel(ByCode("Eop"))->text(), QStringLiteral("0"));
+        QCOMPARE(MarkedTariffs(), QStringList());
+        const QStringList tip = ToolTipOver(PriceLabel(ByCode("Eop"))).split('\n');
+        QCOMPARE(tip[0], QStringLiteral("1. nejlevnější z 30"));
+        QCOMPARE(tip[1], QStringLiteral("Měsíční paušál: 1002,72"));
+    });
+}
+
+void ResultsActionsTest::toolTipOfTheWorkedExample()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    WithResults([] {
+        const Tariff &relax = ByCode("Er");
+        const QString tip = ToolTipOver(PriceLabel(relax));
+        QCOMPARE(ToolTipOver(NameLabel(relax)), tip);
+        const QStringList lines = tip.split('\n');
+        // Ten tariffs are cheaper than "Relax" (635,93): Go Quatro 409,3, Na jistotu 439,15,
+        // Oskarta 504,54, Na zisk 512,5, Twist SMS 532,7, Go Fun 534,9, Twist Standart 549,9,
+        // Twist Extra 569,7, Go Original 572,4, 20 Start HIT 573,93. 635,93 − 409,3 = 226,63.
+        QCOMPARE(lines[0], QStringLiteral("11. nejlevnější z 30"));
+        QCOMPARE(lines[1], QStringLiteral("o 226,63 dražší než Go Quatro"));
+        QCOMPARE(lines.mid(2), (QStringList{
+                                   "Vlastní síť, špička: 10 × 10,4 = 104",
+                                   "Měsíční paušál: 204,75",
+                                   "Vlastní síť, mimo špičku: 20 × 2,84 = 56,8",
+                                   "Vlastní síť, noc: 30 × 2,84 = 85,2",
+                                   "Jiná síť, špička: 5 × 10,4 = 52",
+                                   "Jiná síť, noc: 7 × 6,93 = 48,51",
+                                   "Pevná síť, špička: 1 × 10,4 = 10,4",
+                                   "WAP: 3 × 2,84 = 8,52",
+                                   "SMS: 25 × 2,63 = 65,75",
+                                   "Celkem: 635,93",
+                               }));
+        // Every tariff's breakdown adds up to the price its label shows.
+        for (const Tariff *tariff : TariffsInDisplayOrder()) {
+            double sum = 0;
+            for (const QString &line : ToolTipOver(PriceLabel(*tariff)).split('\n')) {
+                if (line.startsWith(QStringLiteral("Měsíční paušál: ")))
+                    sum += Number(line.section(QStringLiteral(": "), 1));
+                else if (line.contains(QStringLiteral(" = ")))
+                    sum += Number(line.section(QStringLiteral(" = "), 1));
+            }
+            const double shown = Number(PriceLabel(*tariff)->text());
+            QVERIFY2(std::abs(sum - shown) <= 1e-9 * std::max(1.0, std::abs(shown)),
+                     tariff->code.data());
+        }
+        // The cheapest has no difference line.
+        QCOMPARE(ToolTipOver(PriceLabel(ByCode("Egq"))).split('\n')[1],
+                 QStringLiteral("Vlastní síť, špička: 10 × 6,9 = 69"));
+    });
+}
+
+void ResultsActionsTest::contextMenuFromTheKeyboard()
+{
+    Windows windows;
+    windows.ShowMain();
+    WithResults([] {
+        // The menu key (which the window system turns into a context menu request) and
+        // Shift+F10.
+        const std::function<void()> ways[] = {
+            [] { Press(Qt::Key_F10, Qt::ShiftModifier); },
+            [] {
+                QWidget *focus = QApplication::focusWidget();
+                QContextMenuEvent request(QContextMenuEvent::Keyboard, focus->rect().center(),
+                                          focus->mapToGlobal(focus->rect().center()));
+                QApplication::sendEvent(focus, &request);
+            },
+        };
+        // The menu is made at its first opening.
+        QVERIFY(!Form2->findChild<QMenu *>());
+        Press(Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = Find<QMenu>(Form2, "ResultsMenu");
+        QVERIFY(menu);
+        menu->hide();
+        ActivateResults();
+        QVERIFY(!menu->accessibleName().isEmpty());
+        QStringList texts;
+        for (const QAction *action : menu->actions()) {
+            QVERIFY(action->isEnabled());
+            texts << action->text() + QLatin1Char('|') + action->shortcut().toString();
+        }
+        QCOMPARE(texts,
+                 (QStringList{"Kopírovat|Ctrl+C", "Uložit jako CSV…|Ctrl+S", "Graf|Ctrl+G"}));
+        // The offscreen platform closes a popup at once (it cannot grab the keyboard), so the
+        // opening is seen by the menu's signal.
+        QSignalSpy opened(menu, &QMenu::aboutToShow);
+        for (const auto &openMenu : ways) {
+            const auto before = opened.count();
+            openMenu();
+            QCOMPARE(opened.count(), before + 1);
+            menu->hide();
+            ActivateResults();
+        }
+        QCOMPARE(Form2->focusWidget(), Find<QWidget>(Form2, "Button1"));
+    });
+}
+
+void ResultsActionsTest::nothingToCopyOrSaveBeforeACalculation()
+{
+    Windows windows;
+    DialogStub stub;
+    Form2->SetSaveDialog(stub.Dialog());
+    for (const char *name : {"CopyAction", "SaveCsvAction", "ChartAction"})
+        QVERIFY(!Find<QAction>(Form2, name)->isEnabled());
+    QVERIFY(!Find<QPushButton>(Form2, "ChartButton")->isEnabled());
+    // A run that ends in the input warning shows no results.
+    windows.ShowMain();
+    auto *field = Find<QLineEdit>(Form1, "Edit1");
+    QCOMPARE(CollectMessageBoxes([&] { QTest::keyClicks(field, "x"); }).size(), 1);
+    const auto boxes = CollectMessageBoxes([] { Click(Find<QPushButton>(Form1, "Button1")); });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].text, QStringLiteral("Zadávejte pouze čísla"));
+    QCOMPARE(CollectMessageBoxes([&] { field->clear(); }).size(), 0);
+    QVERIFY(!Find<QAction>(Form2, "SaveCsvAction")->isEnabled());
+    QCOMPARE(MarkedTariffs(), QStringList());
+}
+
+void ResultsActionsTest::copiedTableIsWhatTheLabelsShow()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    WithResults([] {
+        Press(Qt::Key_C, Qt::ControlModifier);
+        const QString copied = QGuiApplication::clipboard()->text();
+        CompareWithLabels(Rows(copied, QLatin1Char('\t')));
+        QVERIFY(!copied.contains(QLatin1Char('#')));
+    });
+}
+
+void ResultsActionsTest::savedCsvIsWhatTheLabelsShow()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    QTemporaryDir folder;
+    DialogStub stub{QDir(folder.path()).filePath(QStringLiteral("ceny"))};
+    Form2->SetSaveDialog(stub.Dialog());
+    WithResults([&] {
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(stub.calls, 1);
+        QCOMPARE(stub.offered,
+                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
+                     .filePath(QStringLiteral("sazbomer-%1.csv")
+                                   .arg(QDate::currentDate().toString(Qt::ISODate))));
+        // No suffix given: the file gets ".csv".
+        const QByteArray bytes = FileBytes(stub.answer + QStringLiteral(".csv"));
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(bytes.mid(3));
+        CompareWithLabels(Rows(text, QLatin1Char(';')));
+        QVERIFY(text.startsWith(QStringLiteral("# ")));
+        QVERIFY(text.contains(QStringLiteral("\r\n# Eurotel, Mimo špičku: 20\r\n")));
+        QCOMPARE(Entries(folder.path()), QStringList{"ceny.csv"});
+
+        // Cancelling the dialog writes nothing.
+        stub.answer.clear();
+        Press(Qt::Key_S, Qt::ControlModifier);
+        QCOMPARE(stub.calls, 2);
+        QCOMPARE(Entries(folder.path()), QStringList{"ceny.csv"});
+    });
+}
+
+void ResultsActionsTest::failedSaveLeavesNothingBehind_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("read-only folder") << "folder"
+                                      << "do složky nelze zapisovat";
+    QTest::newRow("read-only file") << "file"
+                                    << "soubor je jen pro čtení";
+    QTest::newRow("write fails") << "write"
+                                 << "";
+}
+
+void ResultsActionsTest::failedSaveLeavesNothingBehind()
+{
+    QFETCH(QString, failure);
+    QFETCH(QString, reason);
+    Windows windows;
+    windows.ShowMain();
+    QTemporaryDir temporary;
+    const QString folder = QDir(temporary.path()).filePath(QStringLiteral("out"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString path = QDir(folder).filePath(QStringLiteral("ceny.csv"));
+    const QByteArray old = "someone else's file\n";
+    if (failure != QStringLiteral("folder")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    if (failure == QStringLiteral("file"))
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::ReadGroup));
+    if (failure == QStringLiteral("folder"))
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    const QStringList before = Entries(folder);
+
+    DialogStub stub{path};
+    Form2->SetSaveDialog(stub.Dialog());
+    WithResults([&] {
+        std::optional<FileSizeLimit> limit;
+        if (failure == QStringLiteral("write"))
+            limit.emplace(100); // the CSV is longer: its writing fails as on a full disk
+        const auto boxes = CollectMessageBoxes([] { Press(Qt::Key_S, Qt::ControlModifier); });
+        limit.reset();
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QVERIFY2(boxes[0].text.startsWith(QStringLiteral("Soubor „%1“ nelze uložit: ").arg(path)),
+                 qPrintable(boxes[0].text));
+        QVERIFY2(boxes[0].text.contains(reason), qPrintable(boxes[0].text));
+        QVERIFY(Form2->isVisible());
+    });
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QCOMPARE(Entries(folder), before);
+    if (failure != QStringLiteral("folder"))
+        QCOMPARE(FileBytes(path), old);
+}
+
+void ResultsActionsTest::chartRanksFromTheCheapestAndSavesAPicture()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    QTemporaryDir folder;
+    DialogStub stub{QDir(folder.path()).filePath(QStringLiteral("graf.png"))};
+    Form2->SetSaveDialog(stub.Dialog());
+    WithResults([&] {
+        const int opened = RunWithModals(
+            [] { Press(Qt::Key_G, Qt::ControlModifier); },
+            [&](QWidget *modal) {
+                auto *chart = qobject_cast<ChartWindow *>(modal);
+                QVERIFY(chart);
+                QCOMPARE(chart->parentWidget(), static_cast<QWidget *>(Form2));
+                QVERIFY(!chart->accessibleName().isEmpty());
+                QVERIFY(!Find<QWidget>(chart, "ChartView")->accessibleName().isEmpty());
+
+                const std::vector<ChartBar> &bars = chart->Bars();
+                QCOMPARE(int(bars.size()), TariffCount);
+                QCOMPARE(bars.front().tariff, QStringLiteral("Go Quatro"));
+                QVERIFY(bars.front().cheapest);
+                QStringList shown;
+                for (std::size_t i = 0; i < bars.size(); ++i) {
+                    if (i > 0) {
+                        QVERIFY(Number(bars[i - 1].priceText) <= Number(bars[i].priceText));
+                        QVERIFY(!bars[i].cheapest);
+                    }
+                    shown << bars[i].tariff;
+                }
+                // Every tariff once, with the price its label shows.
+                for (const Tariff *tariff : TariffsInDisplayOrder()) {
+                    const auto at = shown.indexOf(Utf8(tariff->name));
+                    QVERIFY(at >= 0);
+                    QCOMPARE(bars[std::size_t(at)].priceText, PriceLabel(*tariff)->text());
+                    QCOMPARE(bars[std::size_t(at)].op, tariff->op);
+                }
+                QCOMPARE(shown.mid(0, 4),
+                         (QStringList{"Go Quatro", "Na jistotu", "Oskarta", "Na zisk"}));
+                QCOMPARE(shown.back(), QStringLiteral("Business 600"));
+
+                Click(Find<QPushButton>(chart, "SaveImageButton"));
+                const QImage picture(stub.answer);
+                QVERIFY(!picture.isNull());
+                QVERIFY(picture.width() >= chart->Picture(1).width());
+                // Drawn for the device's pixels, and from the palette.
+                QCOMPARE(chart->Picture(2).size(), chart->Picture(1).size() * 2);
+                QPalette dark = chart->palette();
+                dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+                dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+                chart->setPalette(dark);
+                QCOMPARE(chart->Picture(1).pixelColor(2, 2), QColor(0x20, 0x20, 0x20));
+                Click(Find<QPushButton>(chart, "CloseButton"));
+            });
+        QCOMPARE(opened, 1);
+        QVERIFY(Form2->isVisible());
+    });
+}
+
+SAZBOMER_UI_TEST_MAIN(ResultsActionsTest)
+#include "ResultsActionsTest.moc"

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/Calculation.h"
+#include "model/Ranking.h"
+#include "ui/SaveDialog.h"
+
+#include <QDialog>
+#include <QImage>
+#include <span>
+#include <vector>
+
+// One bar of the price chart.
+struct ChartBar {
+    Operator op;
+    QString tariff;
+    double price = 0;
+    QString priceText; // as the results window shows it
+    bool cheapest = false;
+};
+
+// The bars of a calculation's 30 prices from the cheapest up.
+[[nodiscard]] std::vector<ChartBar> ChartBars(std::span<const TariffResult, TariffCount> results,
+                                              const Ranking &ranking);
+
+class ChartView;
+
+// "Graf": the prices of a calculation as horizontal bars sorted from the cheapest, coloured by
+// operator with a legend, the cheapest marked as in the results window, each bar labelled with
+// its tariff and price. Drawn with QPainter from the palette, so it is sharp at any scale
+// factor and follows light and dark palettes. "Uložit obrázek…" saves it as a PNG.
+class ChartWindow : public QDialog
+{
+    Q_OBJECT
+public:
+    ChartWindow(SaveDialog saveDialog, QWidget *parent);
+
+    void ShowResults(const Calculation &calculation, const Ranking &ranking);
+    [[nodiscard]] const std::vector<ChartBar> &Bars() const;
+    void SetSaveDialog(SaveDialog saveDialog);
+
+    // The chart as the window shows it, at the given device pixel ratio.
+    [[nodiscard]] QImage Picture(qreal pixelRatio) const;
+    // "Uložit obrázek…": asks for a file and writes the picture to it whole; a failure raises
+    // Exception naming the file and the reason.
+    void SaveImage();
+
+private:
+    ChartView *const view_;
+    SaveDialog saveDialog_;
+};
