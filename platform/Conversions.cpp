@@ -244,6 +244,15 @@ std::optional<double> TryStrToFloat(QStringView text)
     return TryStrToFloat(text, decimalSeparator);
 }
 
+std::optional<double> TryStrToFloatAnySeparator(QStringView text)
+{
+    for (const QChar separator : {decimalSeparator, QChar(u','), QChar(u'.')}) {
+        if (const std::optional<double> value = TryStrToFloat(text, separator))
+            return value;
+    }
+    return std::nullopt;
+}
+
 double StrToFloat(QStringView text)
 {
     const std::optional<double> value = TryStrToFloat(text);
