@@ -7,9 +7,11 @@
 
 void PriceTable::Add(const QString &label, const std::array<TariffResult, TariffCount> &results)
 {
+    if (labels_.size() % ChunkRows == 0)
+        chunks_.emplace_back().reserve(ChunkRows * TariffCount);
     labels_.push_back(label);
     for (std::size_t i = 0; i < TariffCount; ++i) {
-        prices_.push_back(results[i].price);
+        chunks_.back().push_back(results[i].price);
         sums_[i] += results[i].price;
     }
 }

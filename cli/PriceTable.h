@@ -21,14 +21,16 @@ public:
     // The price of row `row` under the tariff at `displayIndex` of TariffsInDisplayOrder().
     [[nodiscard]] double Price(std::size_t row, std::size_t displayIndex) const
     {
-        return prices_[row * TariffCount + displayIndex];
+        return chunks_[row / ChunkRows][(row % ChunkRows) * TariffCount + displayIndex];
     }
     // The sums per tariff in extended precision, in display order.
     [[nodiscard]] const std::array<long double, TariffCount> &Sums() const { return sums_; }
 
 private:
+    // The prices in chunks of a fixed size, so that a growing table never copies them.
+    static constexpr std::size_t ChunkRows = 4096;
     std::vector<QString> labels_;
-    std::vector<double> prices_;
+    std::vector<std::vector<double>> chunks_;
     std::array<long double, TariffCount> sums_{};
 };
 
