@@ -1,9 +1,18 @@
 #include "cli/OutputFormats.h"
 
+#include <algorithm>
 #include <charconv>
 
 Output &Output::operator<<(QStringView text)
 {
+    // Numbers and most names are ASCII: those go in without a conversion of their own.
+    if (std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; })) {
+        for (const QChar c : text)
+            buffer_.push_back(static_cast<char>(c.unicode()));
+        if (buffer_.size() >= FlushSize)
+            Flush();
+        return *this;
+    }
     const QByteArray utf8 = text.toUtf8();
     return *this << std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }

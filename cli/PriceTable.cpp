@@ -5,15 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-void PriceTable::Add(const QString &label, const std::array<TariffResult, TariffCount> &results)
+void PriceTable::Add(const QString &label, const std::array<double, TariffCount> &prices)
 {
     if (labels_.size() % ChunkRows == 0)
         chunks_.emplace_back().reserve(ChunkRows * TariffCount);
     labels_.push_back(label);
-    for (std::size_t i = 0; i < TariffCount; ++i) {
-        chunks_.back().push_back(results[i].price);
-        sums_[i] += results[i].price;
-    }
+    chunks_.back().insert(chunks_.back().end(), prices.begin(), prices.end());
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        sums_[i] += prices[i];
 }
 
 namespace

@@ -2,7 +2,6 @@
 
 #include "cli/Options.h"
 #include "model/Catalogue.h"
-#include "model/Pricing.h"
 
 #include <QString>
 #include <array>
@@ -13,8 +12,8 @@
 class PriceTable
 {
 public:
-    // Adds a priced row: the prices of PriceAll, in display order.
-    void Add(const QString &label, const std::array<TariffResult, TariffCount> &results);
+    // Adds a priced row: the 30 prices in display order.
+    void Add(const QString &label, const std::array<double, TariffCount> &prices);
 
     [[nodiscard]] std::size_t RowCount() const { return labels_.size(); }
     [[nodiscard]] const QString &Label(std::size_t row) const { return labels_[row]; }

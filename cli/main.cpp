@@ -42,13 +42,13 @@ std::array<QString, InputFieldCount> UsageTexts(const CliOptions &options)
     return texts;
 }
 
-// PriceAll's prices; a price beyond the range of numbers is bad input, located at `where` when
-// it is not empty.
-std::array<TariffResult, TariffCount> Priced(const UsageRecord &usage, const RateTable &rates,
-                                             const QString &where)
+// The prices of the windows' calculation; a price beyond the range of numbers is bad input,
+// located at `where` when it is not empty.
+std::array<double, TariffCount> Priced(const UsageRecord &usage, const RateTable &rates,
+                                       const QString &where)
 {
     try {
-        return PriceAll(usage, rates);
+        return PriceAllPrices(usage, rates);
     } catch (const Exception &error) {
         throw where.isEmpty() ? BadInputFailure(error.Message())
                               : BadInputAt(where, error.Message());

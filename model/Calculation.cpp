@@ -19,6 +19,17 @@ std::array<TariffResult, TariffCount> PriceAll(const UsageRecord &usage, const R
     return results;
 }
 
+std::array<double, TariffCount> PriceAllPrices(const UsageRecord &usage, const RateTable &rates)
+{
+    std::array<double, TariffCount> prices{};
+    const auto &order = TariffsInDisplayOrder();
+    for (std::size_t i = 0; i < order.size(); ++i)
+        prices[i] = PriceOnly(*order[i], usage, rates);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        CheckFinite(*order[i], prices[i]);
+    return prices;
+}
+
 Calculation Calculate(std::span<const QString, InputFieldCount> texts, const RateTable &rates)
 {
     Calculation calculation;
