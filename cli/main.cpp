@@ -42,19 +42,6 @@ std::array<QString, InputFieldCount> UsageTexts(const CliOptions &options)
     return texts;
 }
 
-// The prices of the windows' calculation; a price beyond the range of numbers is bad input,
-// located at `where` when it is not empty.
-std::array<double, TariffCount> Priced(const UsageRecord &usage, const RateTable &rates,
-                                       const QString &where)
-{
-    try {
-        return PriceAllPrices(usage, rates);
-    } catch (const Exception &error) {
-        throw where.isEmpty() ? BadInputFailure(error.Message())
-                              : BadInputAt(where, error.Message());
-    }
-}
-
 void PriceUsage(const CliOptions &options, const RateTable &rates, PriceTable &table)
 {
     const std::array<QString, InputFieldCount> texts = UsageTexts(options);
@@ -65,7 +52,11 @@ void PriceUsage(const CliOptions &options, const RateTable &rates, PriceTable &t
                                       .arg(i + 1)
                                       .arg(Utf8(QuantityNames[i]), NotANumber(texts[i])));
         });
-    table.Add(QString(), Priced(usage, rates, QString()));
+    try {
+        table.Add(QString(), PriceAllPrices(usage, rates));
+    } catch (const Exception &error) { // a price beyond the range of numbers
+        throw BadInputFailure(error.Message());
+    }
 }
 
 void PriceBills(std::istream &in, const QString &name, const RateTable &rates, PriceTable &table)
@@ -75,8 +66,11 @@ void PriceBills(std::istream &in, const QString &name, const RateTable &rates, P
     while (reader.Next(row)) {
         const QString label =
             row.label.isEmpty() ? QString::number(table.RowCount() + 1) : row.label;
-        table.Add(label,
-                  Priced(row.usage, rates, QStringLiteral("%1:%2:1").arg(name).arg(row.line)));
+        try {
+            table.Add(label, PriceAllPrices(row.usage, rates));
+        } catch (const Exception &error) { // a price beyond the range of numbers
+            throw BadInputAt(QStringLiteral("%1:%2:1").arg(name).arg(row.line), error.Message());
+        }
     }
     if (table.RowCount() == 0)
         throw BadInputAt(name, QStringLiteral("žádný řádek s vyúčtováním"));
@@ -127,7 +121,9 @@ int Run(std::span<char *const> arguments)
     Output out(stdout);
     Write(out, options.format, {table, ranked, options.billsPath.has_value()});
     out.Flush();
-    return std::fflush(stdout) == 0 ? 0 : CliFailure::BadInput;
+    if (std::fflush(stdout) != 0)
+        throw BadInputFailure(QStringLiteral("zápis na standardní výstup selhal"));
+    return 0;
 }
 
 } // namespace
