@@ -12,6 +12,7 @@
 #include "tests/common/SeparatorScope.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -490,6 +491,7 @@ void CliTest::savedRatesLoadUnderEitherSeparator()
         edited[i] = double(i % 17) / 4 + 0.35;
     for (const auto &[savedUnder, lang] :
          {std::pair{QLatin1Char(','), QStringLiteral("C.UTF-8")},
+          std::pair{QLatin1Char(','), QStringLiteral("en_US.UTF-8")},
           std::pair{QLatin1Char('.'), QStringLiteral("cs_CZ.UTF-8")}}) {
         CliRunner cli;
         {
@@ -502,6 +504,10 @@ void CliTest::savedRatesLoadUnderEitherSeparator()
             QDir().mkpath(QFileInfo(cli.UserTariffFile()).path());
             model.SaveRates(texts);
         }
+        QFile saved(cli.UserTariffFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(
+            saved.readAll().contains(QByteArray("Er__Vs=0") + char(savedUnder.unicode()) + "35"));
         cli.SetLanguage(lang);
         QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(Months[1]) << SortCatalogue)),
                  ModelPrices(Months[1], edited));
