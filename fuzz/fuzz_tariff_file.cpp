@@ -133,12 +133,14 @@ ExpectedLoad Expect(const Entries &entries)
                 {Lower(std::string(InfoOf(t.op).section)), Lower(RateKey(t, RateColumn(c)))});
             if (text == entries.end())
                 continue;
-            try {
-                expected.rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] =
-                    StrToFloat(ValueText(*text->second.begin()));
-            } catch (const EConvertError &) {
+            // A saved rate may carry either decimal separator.
+            const QString value = ValueText(*text->second.begin());
+            std::optional<double> rate = TryStrToFloat(value, QLatin1Char(','));
+            if (!rate)
+                rate = TryStrToFloat(value, QLatin1Char('.'));
+            if (!rate)
                 return {Defaults(), true};
-            }
+            expected.rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] = *rate;
         }
     }
     return expected;

@@ -20,6 +20,11 @@ struct Calculation {
 [[nodiscard]] std::array<TariffResult, TariffCount> PriceAll(const UsageRecord &usage,
                                                              const RateTable &rates);
 
+// PriceAll's 30 prices without their terms (the same sums, the same Exception), for front ends
+// that price many usages: recording the terms is most of PriceAll's cost.
+[[nodiscard]] std::array<double, TariffCount> PriceAllPrices(const UsageRecord &usage,
+                                                             const RateTable &rates);
+
 // The calculation run of the program: reads the texts in field order (the first that is no
 // number raises EConvertError), then prices them as PriceAll does. Every front end prices
 // through this function.

@@ -65,20 +65,21 @@ std::optional<double> BaseFee(const Tariff &tariff)
     return tariff.baseFee;
 }
 
-TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+namespace
 {
-    TariffResult result;
-    result.tariff = &tariff;
-    const auto add = [&](std::optional<RateColumn> column, long double quantity, long double rate) {
-        result.termStore[static_cast<std::size_t>(result.termCount++)] = {column, quantity, rate};
-    };
+
+// Hands the terms of a tariff's price to `add(column, quantity, rate)` in the order they are
+// summed: the one place that says which quantity meets which rate. The order is part of the
+// result: extended-precision sums are not associative.
+template <class Add>
+void ForEachTerm(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates, Add add)
+{
     const auto rate = [&](RateColumn column) -> long double {
         return rates[static_cast<std::size_t>(RateIndex(tariff.index, column))];
     };
     const Networks n = NetworksOf(tariff.op, usage);
     const Bands tel = Telecom(usage);
 
-    // The order of the terms is part of the result: extended-precision sums are not associative.
     add(Vs, n.own.peak, rate(Vs));
     if (const auto fee = BaseFee(tariff))
         add(std::nullopt, 1, *fee);
@@ -92,25 +93,67 @@ TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const R
     add(Tn, tel.night, rate(Tn));
     add(W, usage.WapMinutes, rate(W));
     add(S, usage.SmsCount, rate(S));
+}
 
-    const auto terms = result.Terms();
-    long double p = terms.front().Amount();
-    for (const PriceTerm &term : terms.subspan(1))
-        p += term.Amount();
-    result.price = static_cast<double>(p);
+// The sum of the terms in their order, starting from the first term itself (not from zero, which
+// would turn a price of -0 into +0), rounded to double at the end.
+class TermSum
+{
+public:
+    void Add(const PriceTerm &term)
+    {
+        sum_ = empty_ ? term.Amount() : sum_ + term.Amount();
+        empty_ = false;
+    }
+    [[nodiscard]] double Price() const { return static_cast<double>(sum_); }
+
+private:
+    long double sum_ = 0;
+    bool empty_ = true;
+};
+
+} // namespace
+
+TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+{
+    TariffResult result;
+    result.tariff = &tariff;
+    TermSum sum;
+    ForEachTerm(tariff, usage, rates,
+                [&](std::optional<RateColumn> column, long double quantity, long double rate) {
+                    const PriceTerm term{column, quantity, rate};
+                    result.termStore[static_cast<std::size_t>(result.termCount++)] = term;
+                    sum.Add(term);
+                });
+    result.price = sum.Price();
     return result;
+}
+
+double PriceOnly(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+{
+    TermSum sum;
+    ForEachTerm(tariff, usage, rates,
+                [&](std::optional<RateColumn> column, long double quantity, long double rate) {
+                    sum.Add({column, quantity, rate});
+                });
+    return sum.Price();
+}
+
+void CheckFinite(const Tariff &tariff, double price)
+{
+    if (!std::isfinite(price))
+        throw Exception(
+            QStringLiteral("Cena tarifu „%1“ je mimo rozsah čísel.").arg(Utf8(tariff.name)));
 }
 
 void CheckFinite(const TariffResult &result)
 {
-    if (!std::isfinite(result.price))
-        throw Exception(QStringLiteral("Cena tarifu „%1“ je mimo rozsah čísel.")
-                            .arg(Utf8(result.tariff->name)));
+    CheckFinite(*result.tariff, result.price);
 }
 
 double TariffPrice(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
 {
-    const TariffResult result = PriceTariff(tariff, usage, rates);
-    CheckFinite(result);
-    return result.price;
+    const double price = PriceOnly(tariff, usage, rates);
+    CheckFinite(tariff, price);
+    return price;
 }

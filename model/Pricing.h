@@ -38,9 +38,15 @@ struct TariffResult {
 [[nodiscard]] TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage,
                                        const RateTable &rates);
 
+// PriceTariff's price alone, the same sum without recording its terms, for front ends that
+// price many usages. Never throws; may be infinite.
+[[nodiscard]] double PriceOnly(const Tariff &tariff, const UsageRecord &usage,
+                               const RateTable &rates);
+
 // PriceTariff's price; a result that is not finite raises Exception.
 [[nodiscard]] double TariffPrice(const Tariff &tariff, const UsageRecord &usage,
                                  const RateTable &rates);
 
 // Raises Exception, naming the tariff, when its price is not finite.
+void CheckFinite(const Tariff &tariff, double price);
 void CheckFinite(const TariffResult &result);

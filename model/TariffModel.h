@@ -12,6 +12,9 @@
 #include <span>
 
 inline constexpr auto TariffFileName = "RODARO.INI";
+// The application name, which also names the configuration folder that holds the tariff file
+// (~/.config/Rodaro/): every program that reads the user's file sets it.
+inline constexpr auto ApplicationName = "Rodaro";
 
 // The program's model, owned by start-up for the whole run and handed to the windows by
 // reference: the current rates, the usage of the last calculation, the tariff file and the

@@ -183,6 +183,22 @@ void KeepWithinRange(std::array<char, SignificantDigits> &digits, int exponent)
         std::copy(LargestDigits.begin(), LargestDigits.end(), digits.begin());
 }
 
+// Up to 15 digits and nothing else: most quantities. Such a number is a double exactly, so it
+// needs neither the scanner nor from_chars.
+std::optional<double> PlainWholeNumber(QStringView text)
+{
+    constexpr qsizetype MostDigits = 15;
+    if (text.isEmpty() || text.size() > MostDigits)
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (const QChar c : text) {
+        if (!IsDigit(c.unicode()))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return static_cast<double>(value);
+}
+
 } // namespace
 
 void SetDecimalSeparator(QChar separator)
@@ -197,6 +213,8 @@ QChar DecimalSeparator()
 
 std::optional<double> TryStrToFloat(QStringView text, QChar separator)
 {
+    if (const std::optional<double> whole = PlainWholeNumber(text))
+        return whole;
     const std::optional<ScannedNumber> number = Scanner(text, separator.unicode()).Scan();
     if (!number)
         return std::nullopt;
@@ -242,6 +260,15 @@ std::optional<double> TryStrToFloat(QStringView text, QChar separator)
 std::optional<double> TryStrToFloat(QStringView text)
 {
     return TryStrToFloat(text, decimalSeparator);
+}
+
+std::optional<double> TryStrToFloatAnySeparator(QStringView text)
+{
+    for (const QChar separator : {decimalSeparator, QChar(u','), QChar(u'.')}) {
+        if (const std::optional<double> value = TryStrToFloat(text, separator))
+            return value;
+    }
+    return std::nullopt;
 }
 
 double StrToFloat(QStringView text)

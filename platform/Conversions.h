@@ -20,6 +20,9 @@ void SetDecimalSeparator(QChar separator);
 [[nodiscard]] std::optional<double> TryStrToFloat(QStringView text);
 // ... with a decimal separator of the caller's choice instead of the process-wide one.
 [[nodiscard]] std::optional<double> TryStrToFloat(QStringView text, QChar separator);
+// ... accepting the process-wide separator, a comma or a point (one of them, at most once), for
+// texts that may have been written under another locale.
+[[nodiscard]] std::optional<double> TryStrToFloatAnySeparator(QStringView text);
 
 // General format with at most 15 significant digits, trailing zeros dropped, no thousands
 // separator, the current decimal separator; scientific ("1,5E-7") outside fixed range.

@@ -1,10 +1,15 @@
 #include "model/Pricing.h"
 #include "ModelTestSupport.h"
+#include "model/Calculation.h"
 #include "platform/Exception.h"
 
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -111,4 +116,46 @@ TEST(TariffPrice, OverflowIsReportedNotReturned)
     u.WapMinutes = 0;
     rates[RateIndex(0, W)] = std::numeric_limits<double>::infinity();
     EXPECT_THROW((void)TariffPrice(TariffByCode("Er"), u, rates), Exception); // 0 * inf
+}
+
+// The prices alone (front ends that price many usages) are PriceAll's very sums: every usage
+// field and rate matters, a price of -0 stays -0, and a price beyond the range of numbers is
+// refused with the same message, naming the same tariff.
+TEST(PriceAllPrices, AreTheSumsOfPriceAll)
+{
+    std::vector<UsageRecord> usages(5);
+    for (std::size_t f = 0; f < InputFields.size(); ++f) {
+        usages[1].*InputFields[f].target = double(f + 1) / 3;     // every field, fractions
+        usages[2].*InputFields[f].target = -double(f * f) * 1.07; // negative quantities
+        usages[3].*InputFields[f].target = 1e150 * double(f + 1); // huge, still finite
+        usages[4].*InputFields[f].target = -0.0;                  // tariffs without a fee cost -0
+    }
+    RateTable rates = DefaultRateTable();
+    rates[RateIndex(9, Vs)] = 1.0 / 7;
+    EXPECT_TRUE(std::signbit(PriceAllPrices(usages[4], rates)[8])); // Go Original
+    for (const UsageRecord &usage : usages) {
+        const auto results = PriceAll(usage, rates);
+        const auto prices = PriceAllPrices(usage, rates);
+        for (std::size_t i = 0; i < TariffCount; ++i) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(prices[i]),
+                      std::bit_cast<std::uint64_t>(results[i].price))
+                << results[i].tariff->code;
+        }
+    }
+    UsageRecord huge;
+    huge.OskarNight = 1e308;
+    huge.SmsCount = 1e308;
+    QString fromPriceAll, fromPrices;
+    try {
+        (void)PriceAll(huge, rates);
+    } catch (const Exception &e) {
+        fromPriceAll = e.Message();
+    }
+    try {
+        (void)PriceAllPrices(huge, rates);
+    } catch (const Exception &e) {
+        fromPrices = e.Message();
+    }
+    EXPECT_FALSE(fromPriceAll.isEmpty());
+    EXPECT_EQ(fromPrices, fromPriceAll);
 }

@@ -109,7 +109,8 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
 {
     // The first rate loads before the bad one; none of it may survive.
     const QByteArray bytes = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1\nEr__Vm=1.5\n";
-    for (const QByteArray &bad : {QByteArray("1.5"), QByteArray(""), QByteArray("abc")}) {
+    for (const QByteArray &bad : {QByteArray("1,2.5"), QByteArray("1.2.5"), QByteArray(""),
+                                  QByteArray("abc"), QByteArray("1 000,5")}) {
         WriteAll(path, QByteArray(bytes).replace("1.5", bad));
         int refreshed = 0;
         TariffModel model(path);
@@ -121,6 +122,32 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
         TIniFile check(path);
         EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
         EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vm", QStringLiteral("gone")), QString(bad));
+    }
+}
+
+// Rates are saved as typed, with the separator of the locale they were typed under; a start
+// under the other separator must load them all and leave the file, flag included, as it was.
+TEST_F(TariffModelTest, RatesSavedUnderOneSeparatorLoadUnderTheOther)
+{
+    RateTable edited = DefaultRateTable();
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        edited[i] = double(i) / 8 + 0.01;
+    const std::pair<QChar, QChar> switches[] = {{QLatin1Char(','), QLatin1Char('.')},
+                                                {QLatin1Char('.'), QLatin1Char(',')}};
+    for (const auto &[savedUnder, loadedUnder] : switches) {
+        QFile::remove(path);
+        {
+            const SeparatorScope saving(savedUnder);
+            Start()->SaveRates(FieldTexts(edited));
+        }
+        const QByteArray saved = ReadAll(path);
+        ASSERT_TRUE(saved.contains(QByteArray("Er__Vm=0") + char(savedUnder.unicode()) + "135"));
+        const SeparatorScope loading(loadedUnder);
+        const auto model = Start();
+        EXPECT_EQ(model->Rates(), edited) << "saved under '" << char(savedUnder.unicode()) << "'";
+        model->LoadRates();
+        EXPECT_EQ(model->Rates(), edited);
+        EXPECT_EQ(ReadAll(path), saved) << "the load wrote the file";
     }
 }
 

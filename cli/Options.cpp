@@ -1,0 +1,215 @@
+#include "cli/Options.h"
+
+#include "cli/CliFailure.h"
+#include "cli/Quantities.h"
+#include "model/Catalogue.h"
+#include "model/Profiles.h"
+
+#include <QStringList>
+#include <functional>
+#include <string_view>
+
+namespace
+{
+
+[[nodiscard]] QString WithoutAccents(const QString &text)
+{
+    QString plain;
+    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
+        if (c.category() != QChar::Mark_NonSpacing)
+            plain.append(c);
+    }
+    return plain.toCaseFolded();
+}
+
+[[nodiscard]] QString ProfileNames()
+{
+    QStringList names;
+    for (const UsageProfile &profile : UsageProfiles)
+        names.append(Utf8(profile.name));
+    return names.join(QStringLiteral(", "));
+}
+
+template <class Choice, std::size_t N>
+Choice PickValue(const QString &option, const QString &value,
+                 const std::array<std::pair<std::string_view, Choice>, N> &choices)
+{
+    for (const auto &[name, choice] : choices) {
+        if (value == QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
+            return choice;
+    }
+    throw BadUsageFailure(QStringLiteral("neznámá hodnota „%1“ volby %2").arg(value, option));
+}
+
+constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> Formats = {
+    {{"table", OutputFormat::Table}, {"csv", OutputFormat::Csv}, {"json", OutputFormat::Json}}};
+constexpr std::array<std::pair<std::string_view, SortOrder>, 2> SortOrders = {
+    {{"price", SortOrder::Price}, {"catalogue", SortOrder::Catalogue}}};
+
+// A negative number or "-" (an empty field) is a quantity, not an option.
+[[nodiscard]] bool LooksLikeQuantity(const QString &argument)
+{
+    return !argument.startsWith(QLatin1Char('-')) || argument.size() == 1 ||
+           argument[1].isDigit() || argument[1] == QLatin1Char('.') ||
+           argument[1] == QLatin1Char(',');
+}
+
+class Parser
+{
+public:
+    explicit Parser(std::span<char *const> arguments)
+    {
+        for (char *const argument : arguments)
+            arguments_.append(QString::fromLocal8Bit(argument));
+    }
+
+    CliOptions Parse()
+    {
+        QStringList quantities;
+        bool optionsEnded = false;
+        for (next_ = 0; next_ < arguments_.size();) {
+            const QString argument = arguments_[next_++];
+            if (optionsEnded || LooksLikeQuantity(argument))
+                quantities.append(argument);
+            else if (argument == QLatin1String("--"))
+                optionsEnded = true;
+            else
+                Option(argument);
+        }
+        if (options_.help || options_.version)
+            return options_;
+        if (!quantities.isEmpty()) {
+            if (quantities.size() != InputFieldCount)
+                throw BadUsageFailure(QStringLiteral("čekáno %1 množství, zadáno %2")
+                                          .arg(InputFieldCount)
+                                          .arg(quantities.size()));
+            options_.quantities.emplace();
+            std::copy(quantities.begin(), quantities.end(), options_.quantities->begin());
+        }
+        const int sources = int(options_.quantities.has_value()) +
+                            int(options_.profile.has_value()) + int(options_.billsPath.has_value());
+        if (sources != 1)
+            throw BadUsageFailure(
+                sources == 0 ? QStringLiteral("zadejte množství, --profile nebo --bills")
+                             : QStringLiteral("množství, --profile a --bills nelze kombinovat"));
+        if (options_.defaults && options_.ratesPath)
+            throw BadUsageFailure(QStringLiteral("--rates a --defaults nelze kombinovat"));
+        return options_;
+    }
+
+private:
+    void Option(const QString &argument)
+    {
+        const qsizetype equals = argument.indexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? argument : argument.left(equals);
+        std::optional<QString> inlineValue;
+        if (equals >= 0)
+            inlineValue = argument.mid(equals + 1);
+        const auto value = [&]() -> QString {
+            if (inlineValue)
+                return *inlineValue;
+            if (next_ >= arguments_.size())
+                throw BadUsageFailure(QStringLiteral("volba %1 potřebuje hodnotu").arg(name));
+            return arguments_[next_++];
+        };
+        const auto flag = [&](bool &target) {
+            if (inlineValue)
+                throw BadUsageFailure(QStringLiteral("volba %1 nemá hodnotu").arg(name));
+            target = true;
+        };
+
+        if (name == QLatin1String("--help") || name == QLatin1String("-h"))
+            flag(options_.help);
+        else if (name == QLatin1String("--version"))
+            flag(options_.version);
+        else if (name == QLatin1String("--defaults"))
+            flag(options_.defaults);
+        else if (name == QLatin1String("--rates"))
+            options_.ratesPath = value();
+        else if (name == QLatin1String("--bills"))
+            options_.billsPath = value();
+        else if (name == QLatin1String("--format"))
+            options_.format = PickValue(name, value(), Formats);
+        else if (name == QLatin1String("--sort"))
+            options_.sort = PickValue(name, value(), SortOrders);
+        else if (name == QLatin1String("--profile"))
+            options_.profile = Profile(value());
+        else
+            throw BadUsageFailure(QStringLiteral("neznámá volba %1").arg(name));
+    }
+
+    static int Profile(const QString &name)
+    {
+        if (const std::optional<int> profile = FindProfile(name))
+            return *profile;
+        throw BadUsageFailure(
+            QStringLiteral("neznámý profil „%1“ (profily: %2)").arg(name, ProfileNames()));
+    }
+
+    QStringList arguments_;
+    qsizetype next_ = 0;
+    CliOptions options_;
+};
+
+} // namespace
+
+CliOptions ParseArguments(std::span<char *const> arguments)
+{
+    return Parser(arguments).Parse();
+}
+
+std::optional<int> FindProfile(const QString &name)
+{
+    const QString wanted = WithoutAccents(name);
+    for (int i = 0; i < ProfileCount; ++i) {
+        if (WithoutAccents(Utf8(UsageProfiles[static_cast<std::size_t>(i)].name)) == wanted)
+            return i;
+    }
+    return std::nullopt;
+}
+
+QString UsageText()
+{
+    return QStringLiteral("Použití: sazbomer-cli [volby] Q1 … Q14\n"
+                          "         sazbomer-cli [volby] --profile NÁZEV\n"
+                          "         sazbomer-cli [volby] --bills SOUBOR|-\n"
+                          "Podrobnosti: sazbomer-cli --help\n");
+}
+
+QString HelpText()
+{
+    QString quantities;
+    for (std::size_t i = 0; i < QuantityNames.size(); ++i)
+        quantities += QStringLiteral("  Q%1  %2\n").arg(i + 1, -2).arg(Utf8(QuantityNames[i]));
+    return QStringLiteral(
+               "Spočítá cenu měsíčního provolání u 30 tarifů stejně jako okna programu Sazbomer.\n"
+               "\n"
+               "Použití: sazbomer-cli [volby] Q1 … Q14\n"
+               "         sazbomer-cli [volby] --profile NÁZEV\n"
+               "         sazbomer-cli [volby] --bills SOUBOR|-\n"
+               "\n"
+               "Množství v pořadí polí hlavního okna (prázdné nebo „-“ je prázdné pole,\n"
+               "desetinná čárka i tečka):\n") +
+           quantities +
+           QStringLiteral(
+               "\n"
+               "Volby:\n"
+               "  --profile NÁZEV     předdefinovaný profil: %1\n"
+               "                      (diakritika nepovinná, např. Zamestnani)\n"
+               "  --bills SOUBOR|-    CSV s řádkem za každé vyúčtování (- je standardní vstup):\n"
+               "                      nepovinný první sloupec s popiskem, 14 sloupců množství,\n"
+               "                      nepovinná hlavička; oddělovač ; , nebo tabulátor;\n"
+               "                      vypíše ceny každého řádku a součet za celé období\n"
+               "  --format FORMÁT     table (výchozí), csv nebo json\n"
+               "  --sort POŘADÍ       price (výchozí: od nejlevnějšího) nebo catalogue\n"
+               "  --rates SOUBOR      sazby z jiného souboru s tarify\n"
+               "  --defaults          výchozí sazby, uložené sazby se nepoužijí\n"
+               "  --help              tato nápověda\n"
+               "  --version           verze programu\n"
+               "\n"
+               "Sazby: uložené sazby uživatele (~/.config/Rodaro/RODARO.INI), jinak výchozí.\n"
+               "Návratový kód: 0 úspěch, 1 chybný vstup, 2 chybná volba.\n"
+               "\n"
+               "Příklad: sazbomer-cli 10 20 30 5 0 0 0 0 7 1 0 0 3 25\n")
+               .arg(ProfileNames());
+}

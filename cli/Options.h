@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <array>
+#include <optional>
+#include <span>
+
+#include "model/Usage.h"
+
+enum class OutputFormat { Table, Csv, Json };
+enum class SortOrder { Price, Catalogue };
+
+// What the command line asks for. Exactly one source of usage: quantities, a profile or bills.
+struct CliOptions {
+    std::optional<std::array<QString, InputFieldCount>> quantities;
+    std::optional<int> profile;       // index into UsageProfiles
+    std::optional<QString> billsPath; // "-" is standard input
+    OutputFormat format = OutputFormat::Table;
+    SortOrder sort = SortOrder::Price;
+    std::optional<QString> ratesPath; // --rates
+    bool defaults = false;            // --defaults
+    bool help = false;
+    bool version = false;
+};
+
+// Parses the arguments after the program's name; a bad option raises a usage CliFailure.
+[[nodiscard]] CliOptions ParseArguments(std::span<char *const> arguments);
+
+// The profile of a Czech name, accents and case optional ("zamestnani").
+[[nodiscard]] std::optional<int> FindProfile(const QString &name);
+
+// The full help (--help) and the short usage shown after a bad option.
+[[nodiscard]] QString HelpText();
+[[nodiscard]] QString UsageText();

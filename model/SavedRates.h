@@ -1,0 +1,32 @@
+#pragma once
+
+#include "model/RateTable.h"
+
+#include <QString>
+#include <string>
+#include <string_view>
+
+class TIniFile;
+
+// Where the tariff file keeps its flag: "1" when its saved rates are to be used.
+inline constexpr std::string_view FlagSection = "ZKOUSKA";
+inline constexpr std::string_view FlagKey = "Zkouska";
+
+// What the tariff file holds.
+struct SavedRates {
+    enum class Outcome {
+        NotSaved,   // the flag is not 1: the rates in force stay
+        Loaded,     // `rates` holds the file's rates over the ones in force
+        NotANumber, // a rate's text is no number: `badKey` and `badText` name it
+    };
+    Outcome outcome = Outcome::NotSaved;
+    RateTable rates{};
+    std::string badKey;
+    QString badText;
+};
+
+// Reads the flag (`flagDefault` when it is absent or no integer) and, when it is 1, the 330
+// rates over `current` (an absent key keeps its current rate). A rate's text was typed under
+// whatever locale the user had when saving, so it may carry a decimal comma or a decimal point.
+// Writes nothing; a read failure of the file raises Exception.
+[[nodiscard]] SavedRates ReadSavedRates(TIniFile &file, int flagDefault, const RateTable &current);

@@ -1,0 +1,569 @@
+// sazbomer-cli run as a process: prices equal to the model's, bills files in every layout,
+// the three output formats read back, the errors with their messages and exit codes, and the
+// tariff file read but never written (CliRunner checks its bytes after every run).
+
+#include "CliRunner.h"
+
+#include "model/Calculation.h"
+#include "model/Catalogue.h"
+#include "model/Profiles.h"
+#include "model/TariffModel.h"
+#include "platform/Conversions.h"
+#include "tests/common/SeparatorScope.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QTest>
+#include <vector>
+
+namespace
+{
+
+using Quantities = std::array<QString, InputFieldCount>;
+using Prices = std::array<double, TariffCount>;
+
+const QString Json = QStringLiteral("json");
+
+// The worked example, and two more months with fractions and the fixed line.
+const std::array<Quantities, 3> Months = {{
+    {"10", "20", "30", "5", "", "", "", "", "7", "1", "", "", "3", "25"},
+    {"12.5", "0", "4", "0.25", "1", "2", "3", "4", "5", "6", "7", "8", "0.3", "40"},
+    {"17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "20", "50"},
+}};
+
+QStringList Arguments(const Quantities &quantities)
+{
+    return QStringList(quantities.begin(), quantities.end());
+}
+
+// What the windows' calculation gives, in the order of the results window.
+Prices ModelPrices(const Quantities &quantities, const RateTable &rates = DefaultRateTable())
+{
+    const SeparatorScope point(QLatin1Char('.'));
+    const Calculation calculation = Calculate(quantities, rates);
+    Prices prices{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        prices[i] = calculation.results[i].price;
+    return prices;
+}
+
+// The prices of a JSON run in catalogue order, checking the tariffs' order and names.
+Prices JsonPrices(const QJsonArray &tariffs, const char *key = "cena")
+{
+    Prices prices{};
+    if (tariffs.size() != TariffCount) {
+        QTest::qFail("not 30 tariffs", __FILE__, __LINE__);
+        return prices;
+    }
+    for (std::size_t i = 0; i < TariffCount; ++i) {
+        const QJsonObject tariff = tariffs[qsizetype(i)].toObject();
+        const Tariff &expected = *TariffsInDisplayOrder()[i];
+        QTest::qVerify(tariff[QStringLiteral("kod")].toString() == Utf8(expected.code) &&
+                           tariff[QStringLiteral("tarif")].toString() == Utf8(expected.name),
+                       "catalogue order", "a tariff out of the catalogue order", __FILE__,
+                       __LINE__);
+        prices[i] = tariff[QString::fromLatin1(key)].toDouble();
+    }
+    return prices;
+}
+
+QByteArray Line(QStringList fields, QChar separator)
+{
+    return fields.join(separator).toUtf8() + '\n';
+}
+
+// A bills file of the three months.
+struct BillsLayout {
+    QChar separator = QLatin1Char(';');
+    QChar decimal = QLatin1Char(',');
+    bool labels = true;
+    bool header = true;
+    bool quoted = false;
+};
+
+QByteArray BillsFile(const BillsLayout &layout)
+{
+    QByteArray file;
+    if (layout.header) {
+        QStringList names;
+        if (layout.labels)
+            names << QStringLiteral("měsíc");
+        for (int i = 1; i <= InputFieldCount; ++i)
+            names << QStringLiteral("Q%1").arg(i);
+        file += Line(names, layout.separator);
+    }
+    for (std::size_t m = 0; m < Months.size(); ++m) {
+        QStringList fields;
+        if (layout.labels)
+            fields << QStringLiteral("2026-0%1").arg(m + 1);
+        for (QString text : Months[m]) {
+            text.replace(QLatin1Char('.'), layout.decimal);
+            fields << (layout.quoted ? QLatin1Char('"') + text + QLatin1Char('"') : text);
+        }
+        file += Line(fields, layout.separator);
+    }
+    return file;
+}
+
+Prices MonthSums()
+{
+    std::array<long double, TariffCount> sums{};
+    for (const Quantities &month : Months) {
+        const Prices prices = ModelPrices(month);
+        for (std::size_t i = 0; i < TariffCount; ++i)
+            sums[i] += prices[i];
+    }
+    Prices rounded{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        rounded[i] = static_cast<double>(sums[i]);
+    return rounded;
+}
+
+// The price cells of a table: the rows below the heading, split at runs of two spaces.
+std::vector<QStringList> TableRows(const QByteArray &table)
+{
+    std::vector<QStringList> rows;
+    const QStringList lines = QString::fromUtf8(table).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        rows.push_back(
+            lines[i].mid(1).trimmed().split(QRegularExpression(QStringLiteral(" {2,}"))));
+    return rows;
+}
+
+const QString SortCatalogue = QStringLiteral("--sort=catalogue");
+
+} // namespace
+
+class CliTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void quantitiesPriceAsTheWindowsDo();
+    void profilesByNameWithOrWithoutAccents_data();
+    void profilesByNameWithOrWithoutAccents();
+    void billsSumsEqualTheSingleMonths();
+    void billsLayouts_data();
+    void billsLayouts();
+    void formatsReadBack();
+    void sortByPriceRanksFromTheCheapest();
+    void errors_data();
+    void errors();
+    void savedRatesLoadUnderEitherSeparator();
+    void ratesOptions();
+    void aFaultyTariffFileGivesTheDefaultsAndSaysSo();
+    void helpAndVersion();
+};
+
+void CliTest::quantitiesPriceAsTheWindowsDo()
+{
+    CliRunner cli;
+    for (const Quantities &month : Months) {
+        QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(month) << SortCatalogue)),
+                 ModelPrices(month));
+    }
+    // The worked example: Relax 635.93.
+    QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(Months[0]) << SortCatalogue))[0], 635.93);
+    // Decimal comma, "-" and the empty text for empty fields, negative numbers, an exponent.
+    Quantities forms = Months[1];
+    forms[0] = QStringLiteral("12,5");
+    forms[1] = QStringLiteral("-");
+    forms[4] = QStringLiteral("-1");
+    forms[5] = QStringLiteral("2e0");
+    Quantities plain = Months[1];
+    plain[1] = QString();
+    plain[4] = QStringLiteral("-1");
+    QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(forms) << SortCatalogue)), ModelPrices(plain));
+}
+
+void CliTest::profilesByNameWithOrWithoutAccents_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("profile");
+    QTest::newRow("Zaměstnání") << QStringLiteral("Zaměstnání") << 5;
+    QTest::newRow("zamestnani") << QStringLiteral("zamestnani") << 5;
+    QTest::newRow("Malo") << QStringLiteral("Malo") << 0;
+    QTest::newRow("STŘEDNĚ") << QStringLiteral("STŘEDNĚ") << 1;
+    QTest::newRow("Student") << QStringLiteral("Student") << 3;
+}
+
+void CliTest::profilesByNameWithOrWithoutAccents()
+{
+    QFETCH(QString, name);
+    QFETCH(int, profile);
+    Quantities texts;
+    for (std::size_t i = 0; i < InputFieldCount; ++i)
+        texts[i] = QString::number(UsageProfiles[std::size_t(profile)].fieldValues[i]);
+    CliRunner cli;
+    QCOMPARE(JsonPrices(cli.JsonTariffs({QStringLiteral("--profile"), name, SortCatalogue})),
+             ModelPrices(texts));
+}
+
+void CliTest::billsSumsEqualTheSingleMonths()
+{
+    CliRunner cli;
+    const QString bills = cli.WriteFile(QStringLiteral("bills.csv"), BillsFile({}));
+    const QJsonObject report =
+        QJsonDocument::fromJson(cli.Output({QStringLiteral("--bills"), bills, SortCatalogue,
+                                            QStringLiteral("--format=json")}))
+            .object();
+    QCOMPARE(report[QStringLiteral("radky")].toArray(),
+             QJsonArray({QStringLiteral("2026-01"), QStringLiteral("2026-02"),
+                         QStringLiteral("2026-03")}));
+    const QJsonArray tariffs = report[QStringLiteral("tarify")].toArray();
+
+    // The sums of the three single-month runs of the program itself, added in month order.
+    std::array<long double, TariffCount> sums{};
+    for (std::size_t m = 0; m < Months.size(); ++m) {
+        const Prices single = JsonPrices(cli.JsonTariffs(Arguments(Months[m]) << SortCatalogue));
+        for (std::size_t i = 0; i < TariffCount; ++i) {
+            sums[i] += single[i];
+            const QJsonArray row =
+                tariffs[qsizetype(i)].toObject()[QStringLiteral("ceny")].toArray();
+            QCOMPARE(row[qsizetype(m)].toDouble(), single[i]);
+        }
+    }
+    const Prices totals = JsonPrices(tariffs, "celkem");
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        QCOMPARE(totals[i], static_cast<double>(sums[i]));
+    QCOMPARE(totals, MonthSums());
+}
+
+void CliTest::billsLayouts_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("viaStandardInput");
+    QTest::addColumn<QStringList>("labels");
+    const QStringList months = {QStringLiteral("2026-01"), QStringLiteral("2026-02"),
+                                QStringLiteral("2026-03")};
+    const QStringList numbers = {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")};
+    const QChar comma(u','), point(u'.'), semicolon(u';'), tab(u'\t');
+    QTest::newRow("; decimal comma, labels, header") << BillsFile({}) << false << months;
+    QTest::newRow("; decimal point, no labels, no header")
+        << BillsFile({semicolon, point, false, false}) << false << numbers;
+    QTest::newRow(", decimal point, labels, header")
+        << BillsFile({comma, point, true, true}) << false << months;
+    QTest::newRow(", quoted decimal comma, labels")
+        << BillsFile({comma, comma, true, false, true}) << false << months;
+    QTest::newRow("tab, decimal comma, no labels, header")
+        << BillsFile({tab, comma, false, true}) << false << numbers;
+    QTest::newRow("tab, decimal point, labels, standard input")
+        << BillsFile({tab, point, true, false}) << true << months;
+    QByteArray windows = "\xEF\xBB\xBF" + BillsFile({});
+    windows.replace("\n", "\r\n");
+    QTest::newRow("byte order mark, CRLF, blank lines")
+        << windows.insert(windows.indexOf("2026-02"), "\r\n  \r\n") << true << months;
+}
+
+void CliTest::billsLayouts()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(bool, viaStandardInput);
+    QFETCH(QStringList, labels);
+    CliRunner cli;
+    const QString source =
+        viaStandardInput ? QStringLiteral("-") : cli.WriteFile(QStringLiteral("bills.csv"), file);
+    const QJsonObject report =
+        QJsonDocument::fromJson(cli.Output({QStringLiteral("--bills"), source, SortCatalogue,
+                                            QStringLiteral("--format=json")},
+                                           viaStandardInput ? file : QByteArray()))
+            .object();
+    QCOMPARE(report[QStringLiteral("radky")].toArray(), QJsonArray::fromStringList(labels));
+    const QJsonArray tariffs = report[QStringLiteral("tarify")].toArray();
+    QCOMPARE(JsonPrices(tariffs, "celkem"), MonthSums());
+    const Prices march = ModelPrices(Months[2]);
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        QCOMPARE(tariffs[qsizetype(i)].toObject()[QStringLiteral("ceny")].toArray()[2].toDouble(),
+                 march[i]);
+}
+
+// Table, CSV and JSON of the same run say the same: the table's texts are FloatToStr of the
+// JSON numbers with the locale's separator, the CSV's numbers read back to them exactly.
+void CliTest::formatsReadBack()
+{
+    CliRunner cli;
+    const QString bills = cli.WriteFile(QStringLiteral("bills.csv"), BillsFile({}));
+    for (const bool billsRun : {false, true}) {
+        const QStringList source =
+            billsRun ? QStringList{QStringLiteral("--bills"), bills} : Arguments(Months[1]);
+        const QJsonArray tariffs = cli.JsonTariffs(source);
+        const char *total = billsRun ? "celkem" : "cena";
+
+        const QStringList csv =
+            QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}))
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(csv.size(), TariffCount + 1);
+        QCOMPARE(csv[0], billsRun ? QStringLiteral("poradi,operator,tarif,kod,2026-01,2026-02,"
+                                                   "2026-03,celkem,rozdil")
+                                  : QStringLiteral("poradi,operator,tarif,kod,cena,rozdil"));
+
+        for (const auto &[lang, separator] :
+             {std::pair{QStringLiteral("cs_CZ.UTF-8"), QLatin1Char(',')},
+              std::pair{QStringLiteral("C.UTF-8"), QLatin1Char('.')}}) {
+            cli.SetLanguage(lang);
+            const std::vector<QStringList> table = TableRows(cli.Output(source));
+            QCOMPARE(table.size(), std::size_t(TariffCount));
+            const SeparatorScope scope(separator);
+            for (std::size_t i = 0; i < TariffCount; ++i) {
+                const QJsonObject json = tariffs[qsizetype(i)].toObject();
+                const QStringList cells = table[i];
+                const QStringList fields = csv[qsizetype(i) + 1].split(QLatin1Char(','));
+                QCOMPARE(cells[0], QString::number(json[QStringLiteral("poradi")].toInt()));
+                QCOMPARE(cells[2], json[QStringLiteral("tarif")].toString());
+                QCOMPARE(fields[3], json[QStringLiteral("kod")].toString());
+                QCOMPARE(cells[cells.size() - 2],
+                         FloatToStr(json[QString::fromLatin1(total)].toDouble()));
+                QCOMPARE(cells.last(), FloatToStr(json[QStringLiteral("rozdil")].toDouble()));
+                QCOMPARE(fields[fields.size() - 2].toDouble(),
+                         json[QString::fromLatin1(total)].toDouble());
+                QCOMPARE(fields.last().toDouble(), json[QStringLiteral("rozdil")].toDouble());
+                if (billsRun) {
+                    const QJsonArray months = json[QStringLiteral("ceny")].toArray();
+                    for (qsizetype m = 0; m < 3; ++m) {
+                        QCOMPARE(cells[3 + m], FloatToStr(months[m].toDouble()));
+                        QCOMPARE(fields[4 + m].toDouble(), months[m].toDouble());
+                    }
+                }
+            }
+        }
+        cli.SetLanguage(QStringLiteral("C.UTF-8"));
+    }
+}
+
+void CliTest::sortByPriceRanksFromTheCheapest()
+{
+    CliRunner cli;
+    const Prices expected = ModelPrices(Months[0]);
+    const QJsonArray ranked = cli.JsonTariffs(Arguments(Months[0]));
+    const double cheapest = *std::min_element(expected.begin(), expected.end());
+    double previous = cheapest;
+    for (qsizetype i = 0; i < ranked.size(); ++i) {
+        const QJsonObject entry = ranked[i].toObject();
+        const double price = entry[QStringLiteral("cena")].toDouble();
+        QVERIFY(price >= previous);
+        previous = price;
+        QCOMPARE(entry[QStringLiteral("rozdil")].toDouble(),
+                 static_cast<double>(static_cast<long double>(price) - cheapest));
+        QCOMPARE(entry[QStringLiteral("poradi")].toInt(),
+                 1 + int(std::count_if(expected.begin(), expected.end(),
+                                       [&](double other) { return other < price; })));
+    }
+    const QByteArray table = cli.Output(Arguments(Months[0]));
+    const QStringList lines = QString::fromUtf8(table).split(QLatin1Char('\n'));
+    QVERIFY(lines[1].startsWith(QLatin1Char('*')));
+    QVERIFY(!lines[2].startsWith(QLatin1Char('*')));
+}
+
+void CliTest::errors_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QByteArray>("bills"); // written to bills.csv in the working directory
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString usage = QStringLiteral("Použití: sazbomer-cli [volby] Q1 … Q14\n"
+                                         "         sazbomer-cli [volby] --profile NÁZEV\n"
+                                         "         sazbomer-cli [volby] --bills SOUBOR|-\n"
+                                         "Podrobnosti: sazbomer-cli --help\n");
+    const QStringList billsFile = {QStringLiteral("--bills"), QStringLiteral("bills.csv")};
+    const QByteArray header = "m;q1;q2;q3;q4;q5;q6;q7;q8;q9;q10;q11;q12;q13;q14\n";
+    const QByteArray row = "2026-01;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n";
+    QStringList twelve;
+    for (int i = 0; i < 12; ++i)
+        twelve << QStringLiteral("1");
+
+    QTest::newRow("no number in a bill")
+        << billsFile << header + row + "abc;1;1.5x;1;1;1;1;1;1;1;1;1;1;1;1\n"
+        << 1 << QStringLiteral("bills.csv:3:7: '1.5x' není číslo\n");
+    QTest::newRow("two separators in a bill")
+        << billsFile << QByteArray("1;1;1;1;1;1;1;1;1;1;1;1;1;1,5.0\n") << 1
+        << QStringLiteral("bills.csv:1:27: '1,5.0' není číslo\n");
+    QTest::newRow("a column too many")
+        << billsFile << header + "2026-01;1;1;1;1;1;1;1;1;1;1;1;1;1;1;9\n"
+        << 1 << QStringLiteral("bills.csv:2:37: sloupec navíc (řádek má mít 15 sloupců)\n");
+    QTest::newRow("a column missing") << billsFile << row + "2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
+                                      << 1
+                                      << QStringLiteral("bills.csv:2:34: chybí sloupce (řádek "
+                                                        "má 14 z 15 sloupců)\n");
+    QTest::newRow("unclosed quotes") << billsFile << row + "\"2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
+                                     << 1 << QStringLiteral("bills.csv:2:1: neukončené uvozovky\n");
+    QTest::newRow("a first line of no layout")
+        << billsFile << QByteArray("a;b;c\n") << 1
+        << QStringLiteral("bills.csv:1:1: řádek nemá 14 sloupců množství (s popiskem 15) "
+                          "oddělených tabulátorem, ; nebo ,\n");
+    QTest::newRow("a header alone")
+        << billsFile << header << 1 << QStringLiteral("bills.csv: žádný řádek s vyúčtováním\n");
+    QTest::newRow("empty standard input")
+        << QStringList{QStringLiteral("--bills"), QStringLiteral("-")} << QByteArray() << 1
+        << QStringLiteral("<stdin>: žádný řádek s vyúčtováním\n");
+    QTest::newRow("no such bills file")
+        << QStringList{QStringLiteral("--bills"), QStringLiteral("chybi.csv")} << QByteArray() << 1
+        << QStringLiteral("sazbomer-cli: soubor „chybi.csv“ nelze otevřít\n");
+    QTest::newRow("a price beyond the range of numbers in a bill")
+        << billsFile << row + "2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1e308;1\n"
+        << 1 << QStringLiteral("bills.csv:2:1: Cena tarifu „Relax“ je mimo rozsah čísel.\n");
+    const QByteArray hugeSms = "0;;;;;;;;;;;;;3e307\n";
+    QTest::newRow("a sum beyond the range of numbers")
+        << billsFile << hugeSms + hugeSms + hugeSms << 1
+        << QStringLiteral("bills.csv: Součet tarifu „Relax“ je mimo rozsah čísel\n");
+    QTest::newRow("a quantity that is no number")
+        << (QStringList{QStringLiteral("1"), QStringLiteral("1x")} + twelve) << QByteArray() << 1
+        << QStringLiteral("sazbomer-cli: množství 2 (Eurotel, mimo špičku): '1x' není číslo\n");
+    QTest::newRow("a price beyond the range of numbers")
+        << (twelve + QStringList{QStringLiteral("1e308"), QStringLiteral("1")}) << QByteArray() << 1
+        << QStringLiteral("sazbomer-cli: Cena tarifu „Relax“ je mimo rozsah čísel.\n");
+    QTest::newRow("a quantity beyond the range of numbers")
+        << (twelve + QStringList{QStringLiteral("9e999"), QStringLiteral("1")}) << QByteArray() << 1
+        << QStringLiteral("sazbomer-cli: množství 13 (WAP (minuty)): '9e999' není číslo\n");
+    QTest::newRow("no such rates file")
+        << QStringList{QStringLiteral("--rates"), QStringLiteral("chybi.ini"),
+                       QStringLiteral("--profile"), QStringLiteral("Málo")}
+        << QByteArray() << 1
+        << QStringLiteral("sazbomer-cli: soubor s tarify „chybi.ini“ nelze číst: No such file or "
+                          "directory\n");
+
+    QTest::newRow("unknown option")
+        << QStringList{QStringLiteral("--bogus")} << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámá volba --bogus\n") + usage;
+    QTest::newRow("no usage at all") << QStringList() << QByteArray() << 2
+                                     << QStringLiteral("sazbomer-cli: zadejte množství, "
+                                                       "--profile nebo --bills\n") +
+                                            usage;
+    QTest::newRow("13 quantities")
+        << (twelve + QStringList{QStringLiteral("1")}) << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: čekáno 14 množství, zadáno "
+                          "13\n") +
+               usage;
+    QTest::newRow("quantities and a profile")
+        << (twelve + QStringList{QStringLiteral("1"), QStringLiteral("1"),
+                                 QStringLiteral("--profile"), QStringLiteral("Málo")})
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: množství, --profile a --bills nelze kombinovat\n") + usage;
+    QTest::newRow("unknown profile")
+        << QStringList{QStringLiteral("--profile"), QStringLiteral("Nikdo")} << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámý profil „Nikdo“ (profily: Málo, Středně, "
+                          "Hodně, Student, Rodina, Zaměstnání)\n") +
+               usage;
+    QTest::newRow("unknown format")
+        << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--format"),
+                       QStringLiteral("xml")}
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámá hodnota „xml“ volby --format\n") + usage;
+    QTest::newRow("unknown sort")
+        << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--sort=name")}
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámá hodnota „name“ volby --sort\n") + usage;
+    QTest::newRow("an option without its value")
+        << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--format")} << QByteArray()
+        << 2 << QStringLiteral("sazbomer-cli: volba --format potřebuje hodnotu\n") + usage;
+    QTest::newRow("--rates with --defaults")
+        << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--defaults"),
+                       QStringLiteral("--rates"), QStringLiteral("x.ini")}
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: --rates a --defaults nelze kombinovat\n") + usage;
+}
+
+void CliTest::errors()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QByteArray, bills);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    CliRunner cli;
+    cli.WriteUserTariffFile("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n");
+    if (!bills.isEmpty())
+        (void)cli.WriteFile(QStringLiteral("bills.csv"), bills);
+    const CliRunner::Result result = cli.Run(arguments);
+    QCOMPARE(QString::fromUtf8(result.err), message);
+    QCOMPARE(result.exitCode, exitCode);
+    QCOMPARE(result.out, QByteArray());
+}
+
+// A file saved by the windows under one decimal separator prices the same under the other.
+void CliTest::savedRatesLoadUnderEitherSeparator()
+{
+    RateTable edited = DefaultRateTable();
+    for (std::size_t i = 0; i < edited.size(); ++i)
+        edited[i] = double(i % 17) / 4 + 0.35;
+    for (const auto &[savedUnder, lang] :
+         {std::pair{QLatin1Char(','), QStringLiteral("C.UTF-8")},
+          std::pair{QLatin1Char(','), QStringLiteral("en_US.UTF-8")},
+          std::pair{QLatin1Char('.'), QStringLiteral("cs_CZ.UTF-8")}}) {
+        CliRunner cli;
+        {
+            const SeparatorScope scope(savedUnder);
+            TariffModel model(cli.UserTariffFile());
+            std::array<QString, RateCount> texts;
+            for (int k = 1; k <= RateCount; ++k)
+                texts[std::size_t(k - 1)] =
+                    FloatToStr(edited[std::size_t(RateOfField(k).rateIndex())]);
+            QDir().mkpath(QFileInfo(cli.UserTariffFile()).path());
+            model.SaveRates(texts);
+        }
+        QFile saved(cli.UserTariffFile());
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QVERIFY(
+            saved.readAll().contains(QByteArray("Er__Vs=0") + char(savedUnder.unicode()) + "35"));
+        cli.SetLanguage(lang);
+        QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(Months[1]) << SortCatalogue)),
+                 ModelPrices(Months[1], edited));
+    }
+}
+
+void CliTest::ratesOptions()
+{
+    CliRunner cli;
+    cli.WriteUserTariffFile("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n");
+    const QString other =
+        cli.WriteFile(QStringLiteral("other.ini"), "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=2.5\n");
+    const QString unsaved =
+        cli.WriteFile(QStringLiteral("unsaved.ini"), "[ZKOUSKA]\nZkouska=0\n[EUROTEL]\nEr__Vs=7\n");
+    const auto relax = [&](const QStringList &options) {
+        return JsonPrices(cli.JsonTariffs(Arguments(Months[0]) << SortCatalogue << options))[0];
+    };
+    RateTable rates = DefaultRateTable();
+    const auto expectedRelax = [&](double vs) {
+        rates[RateIndex(0, Vs)] = vs;
+        return ModelPrices(Months[0], rates)[0];
+    };
+    QCOMPARE(relax({}), expectedRelax(1.5));
+    QCOMPARE(relax({QStringLiteral("--rates"), other}), expectedRelax(2.5));
+    QCOMPARE(relax({QStringLiteral("--rates=other.ini")}), expectedRelax(2.5));
+    QCOMPARE(relax({QStringLiteral("--rates"), unsaved}), 635.93);
+    QCOMPARE(relax({QStringLiteral("--defaults")}), 635.93);
+}
+
+void CliTest::aFaultyTariffFileGivesTheDefaultsAndSaysSo()
+{
+    CliRunner cli;
+    cli.WriteUserTariffFile("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\nEr__Vm=abc\n");
+    const CliRunner::Result result =
+        cli.Run(Arguments(Months[0]) << SortCatalogue << QStringLiteral("--format=json"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("sazbomer-cli: %1: sazba Er__Vm: 'abc' není číslo; počítá se "
+                            "s výchozími sazbami (soubor se nemění)\n")
+                 .arg(cli.UserTariffFile()));
+    const QJsonArray tariffs =
+        QJsonDocument::fromJson(result.out).object()[QStringLiteral("tarify")].toArray();
+    QCOMPARE(JsonPrices(tariffs), ModelPrices(Months[0]));
+    // The runner has checked that the file, flag "1" included, kept its bytes.
+}
+
+void CliTest::helpAndVersion()
+{
+    CliRunner cli;
+    const QString help = QString::fromUtf8(cli.Output({QStringLiteral("--help")}));
+    for (const char *option : {"--profile", "--bills", "--format", "--sort", "--rates",
+                               "--defaults", "--help", "--version", "Q14", "Zaměstnání"})
+        QVERIFY2(help.contains(QString::fromUtf8(option)), option);
+    QCOMPARE(cli.Output({QStringLiteral("--version")}),
+             QByteArray("sazbomer-cli " SAZBOMER_VERSION "\n"));
+}
+
+QTEST_GUILESS_MAIN(CliTest)
+#include "CliTest.moc"
