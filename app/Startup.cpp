@@ -41,7 +41,7 @@ void PrepareApplication()
 {
     // The title of the taskbar entry and of every error box. No applicationDisplayName: Qt
     // would append it to each window title on Linux.
-    QApplication::setApplicationName(QString::fromLatin1(ApplicationTitle));
+    QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
     QGuiApplication::setDesktopFileName(QStringLiteral("cz.rodaro_soft.Rodaro"));
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
     InstallQtTranslations(QLocale::system());

@@ -12,7 +12,7 @@ QString ReportText(const QString &message)
 
 void ShowException(const Exception &error)
 {
-    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationTitle),
+    QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationName),
                     ReportText(error.Message()), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }

@@ -1,13 +1,12 @@
 #pragma once
 
+#include "model/TariffModel.h"
 #include "platform/Exception.h"
 
 #include <QString>
 #include <utility>
 
 class QWidget;
-
-inline constexpr auto ApplicationTitle = "Rodaro";
 
 // The text of the general error report: the message, with a full stop added when it is not
 // empty and its last character sorts after the full stop.
