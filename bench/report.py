@@ -53,12 +53,19 @@ def main():
     def row(number, what, figure, peer, ratio, goal, command):
         rows.append((number, what, figure, peer, ratio, goal, command))
 
-    for platform, label in (("offscreen", "offscreen"), ("xvfb", "xvfb-run")):
-        s = startup[platform]["programs"]
-        prog, peer = s["sazbomer"]["first_paint_ms"]["median"], s["peer"]["first_paint_ms"]["median"]
-        r = prog / peer
-        row("P1", f"start-up to first paint, {label}", f"{prog:.1f} ms", f"{peer:.1f} ms",
-            f"{r:.2f}× ({verdict(r, 1.5)})", "≤ 1.5×", f"startup_runner ({label})")
+    # The peer shows one label, as the program shows text; the empty window, which defers
+    # Qt's font loading to its exit, stands in a second row.
+    for peer_name, peer_label, goal in (("peer", "a window with one label", 1.2),
+                                        ("empty", "an empty window", 1.5)):
+        for platform, label in (("offscreen", "offscreen"), ("xvfb", "xvfb-run")):
+            s = startup[platform]["programs"]
+            if peer_name not in s:
+                continue
+            prog, peer = s["sazbomer"]["first_paint_ms"]["median"], s[peer_name]["first_paint_ms"]["median"]
+            r = prog / peer
+            row("P1", f"start-up to first paint, {label}, beside {peer_label}", f"{prog:.1f} ms",
+                f"{peer:.1f} ms", f"{r:.2f}× ({verdict(r, goal)})", f"≤ {goal}×",
+                f"startup_runner ({label})")
     for platform, label in (("offscreen", "offscreen"), ("xvfb", "xvfb-run")):
         s = startup[platform]["programs"]
         prog, peer = s["sazbomer"]["peak_rss_kb"]["median"], s["peer"]["peak_rss_kb"]["median"]
