@@ -1,6 +1,7 @@
 #include "model/TariffModel.h"
 
 #include "model/Catalogue.h"
+#include "model/TariffFileErrors.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 
@@ -64,21 +65,24 @@ void TariffModel::LoadRates()
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 {
     RatesSaved = 1;
-    TIniFile::WriteBatch batch(*iniFile_);
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
-    for (int k = 1; k <= RateCount; ++k) {
-        const FieldRate field = RateOfField(k);
-        iniFile_->WriteString(InfoOf(field.tariff->op).section,
-                              RateKey(*field.tariff, field.column),
-                              fieldTexts[static_cast<std::size_t>(k - 1)]);
-    }
-    batch.Commit();
+    WithTariffFileWording([&] {
+        TIniFile::WriteBatch batch(*iniFile_);
+        iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
+        for (int k = 1; k <= RateCount; ++k) {
+            const FieldRate field = RateOfField(k);
+            iniFile_->WriteString(InfoOf(field.tariff->op).section,
+                                  RateKey(*field.tariff, field.column),
+                                  fieldTexts[static_cast<std::size_t>(k - 1)]);
+        }
+        batch.Commit();
+    });
 }
 
 void TariffModel::RestoreDefaults()
 {
     RatesSaved = 0;
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved));
+    WithTariffFileWording(
+        [&] { iniFile_->WriteString(FlagSection, FlagKey, QString::number(RatesSaved)); });
     SetDefaultRates();
     if (ratesShown_)
         ratesShown_();
