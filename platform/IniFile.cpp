@@ -200,6 +200,8 @@ struct TIniFile::State {
     const QString fileName;
     const QByteArray nativeName;
     std::unique_ptr<IniText> text = std::make_unique<IniText>();
+    // The file's bytes that `text` was parsed from or serialised to.
+    std::string bytes;
     // The version of the file `text` holds; empty when `text` holds nothing known.
     std::optional<DiskStamp> parsed;
     bool parsedChangedRecently = false;
@@ -214,19 +216,31 @@ struct TIniFile::State {
     void Forget()
     {
         text = std::make_unique<IniText>();
+        bytes.clear();
         parsed.reset();
         readFailure.reset();
     }
 
+    // Reads the file; parses it only when its bytes differ from those `text` holds (a file read
+    // again because it changed within the last tick, above all after our own save, mostly did
+    // not change at all).
     void Reload()
     {
-        Forget();
+        const bool known = parsed.has_value();
         std::string data;
         std::optional<DiskStamp> stamp;
-        readFailure = ReadFile(nativeName, data, stamp);
+        std::optional<ReadFailure> failure = ReadFile(nativeName, data, stamp);
+        if (!failure && known && stamp->exists && data == bytes) {
+            parsed = stamp;
+            parsedChangedRecently = ChangedTooRecently(*parsed);
+            return;
+        }
+        Forget();
+        readFailure = std::move(failure);
         if (readFailure)
             return;
         text = std::make_unique<IniText>(data);
+        bytes = std::move(data);
         parsed = stamp;
         parsedChangedRecently = ChangedTooRecently(*parsed);
     }
@@ -291,8 +305,10 @@ struct TIniFile::State {
     void Save()
     {
         try {
-            const struct stat written = ReplaceFile(fileName, text->Serialise());
+            std::string serialised = text->Serialise();
+            const struct stat written = ReplaceFile(fileName, serialised);
             // The stamp is the written file's: whatever changes it afterwards is read again.
+            bytes = std::move(serialised);
             parsed = DiskStamp::Of(written);
             parsedChangedRecently = ChangedTooRecently(*parsed);
         } catch (...) {

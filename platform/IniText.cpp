@@ -178,7 +178,8 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
         text.reserve(equals + 1 + value.size());
         text.append(line.text.substr(0, equals + 1)).append(value);
         line.text = owned_.emplace_back(std::move(text));
-        line.value = line.text.substr(equals + 1);
+        // What a reading of the written line gives: its blanks trimmed.
+        line.value = Trimmed(line.text.substr(equals + 1));
         return;
     }
     auto place = sections_.find(section);
@@ -190,7 +191,7 @@ void IniText::Set(std::string_view section, std::string_view key, std::string_vi
     const std::size_t equals = key.size();
     const std::size_t index = AddLine(std::string(key) + "=" + std::string(value), place->second);
     Line &line = lines_[index];
-    line.value = line.text.substr(equals + 1);
+    line.value = Trimmed(line.text.substr(equals + 1));
     keys_.emplace(Name{place->first, line.text.substr(0, equals)}, index);
 }
 
