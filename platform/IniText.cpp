@@ -3,7 +3,9 @@
 #include <QString>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -67,19 +69,35 @@ std::string Decoded(std::string_view bytes)
     return WithNulBytesReplaced(bytes);
 }
 
-} // namespace
+// FNV-1a over the lower-cased bytes; a section's and key's hash goes on from the section's.
+constexpr std::uint64_t FnvStart = 14695981039346656037ULL;
 
-std::size_t IniText::CaseBlindHash::operator()(std::string_view text) const
+std::uint64_t HashOn(std::uint64_t hash, std::string_view text)
 {
-    std::size_t hash = 14695981039346656037ULL; // FNV-1a
     for (const char c : text)
         hash = (hash ^ static_cast<unsigned char>(LowerAscii(c))) * 1099511628211ULL;
     return hash;
 }
 
-std::size_t IniText::CaseBlindHash::operator()(const Name &name) const
+// FNV's low bits depend only on the low bits of the bytes; the table's slot comes from all of
+// the hash's bits (the finaliser of splitmix64).
+std::size_t SlotOf(std::uint64_t hash, std::size_t mask)
 {
-    return (*this)(name.section) * 31 ^ (*this)(name.key);
+    hash = (hash ^ (hash >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    hash = (hash ^ (hash >> 27)) * 0x94D049BB133111EBULL;
+    return static_cast<std::size_t>(hash ^ (hash >> 31)) & mask;
+}
+
+std::uint64_t KeyHash(std::uint64_t sectionHash, std::string_view key)
+{
+    return HashOn((sectionHash ^ '\n') * 1099511628211ULL, key);
+}
+
+} // namespace
+
+std::size_t IniText::CaseBlindHash::operator()(std::string_view text) const
+{
+    return HashOn(FnvStart, text);
 }
 
 bool IniText::CaseBlindEqual::operator()(std::string_view a, std::string_view b) const
@@ -92,11 +110,6 @@ bool IniText::CaseBlindEqual::operator()(std::string_view a, std::string_view b)
     return true;
 }
 
-bool IniText::CaseBlindEqual::operator()(const Name &a, const Name &b) const
-{
-    return (*this)(a.section, b.section) && (*this)(a.key, b.key);
-}
-
 IniText::IniText() = default;
 
 IniText::IniText(std::string_view fileBytes) : text_(Decoded(fileBytes))
@@ -104,10 +117,57 @@ IniText::IniText(std::string_view fileBytes) : text_(Decoded(fileBytes))
     Parse();
 }
 
+void IniText::Grow(std::size_t keys)
+{
+    std::size_t capacity = 16;
+    while (capacity < 2 * keys)
+        capacity *= 2;
+    if (capacity <= slots_.size())
+        return;
+    std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(capacity));
+    for (const Slot &slot : old) {
+        if (slot.line == Empty)
+            continue;
+        std::size_t at = SlotOf(slot.hash, capacity - 1);
+        while (slots_[at].line != Empty)
+            at = (at + 1) & (capacity - 1);
+        slots_[at] = slot;
+    }
+}
+
+std::size_t IniText::FindSlot(std::uint64_t hash, std::string_view section,
+                              std::string_view key) const
+{
+    if (slots_.empty())
+        return Empty;
+    const std::size_t mask = slots_.size() - 1;
+    const CaseBlindEqual equal;
+    for (std::size_t at = SlotOf(hash, mask);; at = (at + 1) & mask) {
+        const Slot &slot = slots_[at];
+        if (slot.line == Empty)
+            return at;
+        const Line &line = lines_[slot.line];
+        if (slot.hash == hash && equal(line.key, key) && equal(line.section, section))
+            return at;
+    }
+}
+
+// The key of `line` now reads from it: a later line of the same key replaces an earlier one.
+void IniText::IndexKey(std::uint64_t hash, std::size_t line)
+{
+    Grow(keyCount_ + 1);
+    Slot &slot = slots_[FindSlot(hash, lines_[line].section, lines_[line].key)];
+    if (slot.line == Empty)
+        ++keyCount_;
+    slot = {hash, line};
+}
+
 void IniText::Parse()
 {
     const std::string_view text(text_);
+    lines_.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1);
     std::string_view section;
+    Section *current = &sections_.try_emplace(section, Section{End, {}}).first->second;
     // One search per line for its end: LF, then a CR before it (CR LF), or a lone CR inside.
     for (std::size_t start = 0; start < text.size();) {
         const void *lf = std::memchr(text.data() + start, '\n', text.size() - start);
@@ -124,7 +184,7 @@ void IniText::Parse()
         start = next;
 
         const std::size_t index = lines_.size();
-        lines_.push_back({line, {}});
+        lines_.push_back({line, {}, {}, {}});
         const std::string_view content = Trimmed(line);
         if (content.empty() || content.front() == ';' || content.front() == '#')
             continue;
@@ -133,26 +193,50 @@ void IniText::Parse()
             if (close == std::string_view::npos)
                 continue; // no section: its keys stay in the section before
             section = Trimmed(content.substr(1, close - 1));
-            sections_.try_emplace(section, index);
+            current = &sections_.try_emplace(section, Section{index, {}}).first->second;
             continue;
         }
         const std::size_t equals = content.find('=');
         if (equals == std::string_view::npos || equals == 0)
             continue;
-        const std::string_view key = Trimmed(content.substr(0, equals));
-        lines_.back().value = Trimmed(content.substr(equals + 1));
-        keys_.insert_or_assign(Name{section, key}, index);
-        sections_.insert_or_assign(section, index);
+        Line &entry = lines_.back();
+        entry.key = Trimmed(content.substr(0, equals));
+        entry.value = Trimmed(content.substr(equals + 1));
+        entry.section = section;
+        current->keyLines.push_back(index);
+        current->end = index;
     }
+    if (const auto before = sections_.find(std::string_view()); before->second.end == End)
+        sections_.erase(before); // keys before the first header make a section "" only then
     fileLineCount_ = lines_.size();
+}
+
+IniText::Section *IniText::IndexedSection(std::string_view section)
+{
+    const auto found = sections_.find(section);
+    if (found == sections_.end())
+        return nullptr;
+    Section &entry = found->second;
+    if (!entry.indexed) {
+        entry.indexed = true;
+        Grow(keyCount_ + entry.keyLines.size());
+        const std::uint64_t sectionHash = HashOn(FnvStart, section);
+        for (const std::size_t line : entry.keyLines)
+            IndexKey(KeyHash(sectionHash, lines_[line].key), line);
+    }
+    return &entry;
 }
 
 std::optional<std::string_view> IniText::Find(std::string_view section, std::string_view key) const
 {
-    const auto found = keys_.find(Name{section, key});
-    if (found == keys_.end())
+    // Indexing a section changes no content: a lookup stays a reading.
+    Section *const entry = const_cast<IniText *>(this)->IndexedSection(section);
+    if (!entry)
         return std::nullopt;
-    return lines_[found->second].value;
+    const std::size_t at = FindSlot(KeyHash(HashOn(FnvStart, section), key), section, key);
+    if (at == Empty || slots_[at].line == Empty)
+        return std::nullopt;
+    return lines_[slots_[at].line].value;
 }
 
 std::string_view IniText::Keep(std::string_view text)
@@ -163,36 +247,51 @@ std::string_view IniText::Keep(std::string_view text)
 std::size_t IniText::AddLine(std::string text, std::size_t after)
 {
     const std::string_view kept = owned_.emplace_back(std::move(text));
-    lines_.push_back({kept, {}});
+    lines_.push_back({kept, {}, {}, {}});
     added_[after].push_back(lines_.size() - 1);
     return lines_.size() - 1;
 }
 
 void IniText::Set(std::string_view section, std::string_view key, std::string_view value)
 {
-    if (const auto found = keys_.find(Name{section, key}); found != keys_.end()) {
+    Section *entry = IndexedSection(section);
+    const std::uint64_t hash = KeyHash(HashOn(FnvStart, section), key);
+    if (const std::size_t at = entry ? FindSlot(hash, section, key) : Empty;
+        at != Empty && slots_[at].line != Empty) {
         // The line keeps its name and everything before the '=' as it stood.
-        Line &line = lines_[found->second];
+        Line &line = lines_[slots_[at].line];
         const std::size_t equals = line.text.find('=');
         std::string text;
         text.reserve(equals + 1 + value.size());
         text.append(line.text.substr(0, equals + 1)).append(value);
+        const std::size_t keyOffset = static_cast<std::size_t>(line.key.data() - line.text.data());
         line.text = owned_.emplace_back(std::move(text));
+        line.key = line.text.substr(keyOffset, line.key.size());
         // What a reading of the written line gives: its blanks trimmed.
         line.value = Trimmed(line.text.substr(equals + 1));
         return;
     }
-    auto place = sections_.find(section);
-    if (place == sections_.end()) {
-        const std::string_view name = Keep(section);
-        const std::size_t header = AddLine("[" + std::string(name) + "]", End);
-        place = sections_.emplace(name, header).first;
+    std::string_view name;
+    if (entry) {
+        name = sections_.find(section)->first;
+    } else {
+        name = Keep(section);
+        std::string text;
+        text.reserve(name.size() + 2);
+        text.append(1, '[').append(name).append(1, ']');
+        const std::size_t header = AddLine(std::move(text), End);
+        entry = &sections_.emplace(name, Section{header, {}, true}).first->second;
     }
-    const std::size_t equals = key.size();
-    const std::size_t index = AddLine(std::string(key) + "=" + std::string(value), place->second);
+    std::string text;
+    text.reserve(key.size() + 1 + value.size());
+    text.append(key).append(1, '=').append(value);
+    const std::size_t index = AddLine(std::move(text), entry->end);
     Line &line = lines_[index];
-    line.value = Trimmed(line.text.substr(equals + 1));
-    keys_.emplace(Name{place->first, line.text.substr(0, equals)}, index);
+    line.key = line.text.substr(0, key.size());
+    line.value = Trimmed(line.text.substr(key.size() + 1));
+    line.section = name;
+    entry->keyLines.push_back(index);
+    IndexKey(hash, index);
 }
 
 std::string IniText::Serialise() const
@@ -218,10 +317,35 @@ std::string IniText::Serialise() const
             self(index, self);
         }
     };
+    // Lines of the file that stand unchanged and end in LF are copied as one run of bytes.
+    const char *runStart = nullptr;
+    const char *runEnd = nullptr;
+    const auto flush = [&] {
+        if (runStart)
+            out.append(runStart, static_cast<std::size_t>(runEnd - runStart));
+        runStart = nullptr;
+    };
+    const char *const fileEnd = text_.data() + text_.size();
     for (std::size_t i = 0; i < fileLineCount_; ++i) {
-        appendLine(i);
-        appendAdded(i, appendAdded);
+        const std::string_view line = lines_[i].text;
+        const char *const lineEnd = line.data() + line.size();
+        const auto at = reinterpret_cast<std::uintptr_t>(line.data());
+        const bool unchanged = at >= reinterpret_cast<std::uintptr_t>(text_.data()) &&
+                               at < reinterpret_cast<std::uintptr_t>(fileEnd) &&
+                               lineEnd < fileEnd && *lineEnd == '\n';
+        if (unchanged && (!runStart || line.data() == runEnd)) {
+            runStart = runStart ? runStart : line.data();
+            runEnd = lineEnd + 1;
+        } else {
+            flush();
+            appendLine(i);
+        }
+        if (!added_.empty() && added_.contains(i)) {
+            flush();
+            appendAdded(i, appendAdded);
+        }
     }
+    flush();
     appendAdded(End, appendAdded);
     return out;
 }

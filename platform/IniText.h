@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -43,33 +44,50 @@ public:
 private:
     struct Line {
         std::string_view text;
-        std::string_view value; // within text, for a key line
-    };
-    struct Name {
-        std::string_view section;
+        std::string_view value;   // within text, for a key line
+        std::string_view section; // for a key line: its section's name and its own
         std::string_view key;
+    };
+    // An open-addressing table of the key lines: one allocation for all keys, their hashes kept,
+    // so a file of many keys costs no node per key and no rehashing of names.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::size_t line = Empty;
     };
     struct CaseBlindHash {
         std::size_t operator()(std::string_view text) const;
-        std::size_t operator()(const Name &name) const;
     };
     struct CaseBlindEqual {
         bool operator()(std::string_view a, std::string_view b) const;
-        bool operator()(const Name &a, const Name &b) const;
     };
     static constexpr std::size_t End = static_cast<std::size_t>(-1);
+    static constexpr std::size_t Empty = static_cast<std::size_t>(-1);
 
     void Parse();
     std::size_t AddLine(std::string text, std::size_t after);
     std::string_view Keep(std::string_view text);
+    [[nodiscard]] std::size_t FindSlot(std::uint64_t hash, std::string_view section,
+                                       std::string_view key) const;
+    void IndexKey(std::uint64_t hash, std::size_t line);
+    void Grow(std::size_t keys);
 
     std::string text_;
     std::vector<Line> lines_;
     std::size_t fileLineCount_ = 0;
     // The line every key reads from (its last occurrence).
-    std::unordered_map<Name, std::size_t, CaseBlindHash, CaseBlindEqual> keys_;
-    // The line after which a section's new keys go: its last key, or its header.
-    std::unordered_map<std::string_view, std::size_t, CaseBlindHash, CaseBlindEqual> sections_;
+    std::vector<Slot> slots_;
+    std::size_t keyCount_ = 0;
+    struct Section {
+        std::size_t end;                   // the line after which new keys go: its last key,
+                                           // or its header
+        std::vector<std::size_t> keyLines; // in file order
+        bool indexed = false;              // keyLines are in the table
+    };
+    // A section's keys enter the table at the first lookup in that section: the sections the
+    // program never asks about (a user's own, of any size) cost one pass over their lines.
+    Section *IndexedSection(std::string_view section);
+
+    std::unordered_map<std::string_view, Section, CaseBlindHash, CaseBlindEqual> sections_;
     // Lines added by Set, by the line they follow (End: after the last line).
     std::unordered_map<std::size_t, std::vector<std::size_t>> added_;
     std::deque<std::string> owned_; // texts of changed and added lines; never move
