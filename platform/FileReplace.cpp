@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -15,6 +17,7 @@
 #include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
+#include <utility>
 
 namespace
 {
@@ -27,15 +30,6 @@ constexpr std::size_t RandomPartLength = 6;
 [[noreturn]] void Fail(const QString &path, int error)
 {
     throw FileError(FileError::Failure::Replace, path, error);
-}
-
-QString KindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("socket");
-    return QStringLiteral("device");
 }
 
 // Closes a descriptor once; unlinks the copy's name unless the rename took it.
@@ -170,7 +164,7 @@ mode_t CheckTarget(const QByteArray &target, const QString &path)
             Fail(path, EISDIR);
         if (!S_ISREG(st.st_mode))
             throw FileError(FileError::Failure::NotRegularFile, path, 0, {}, {},
-                            KindOf(st.st_mode));
+                            SpecialFileKind(st.st_mode));
         if (::access(target.constData(), W_OK) != 0)
             Fail(path, errno);
         return st.st_mode & 07777;
@@ -183,6 +177,15 @@ mode_t CheckTarget(const QByteArray &target, const QString &path)
 }
 
 } // namespace
+
+QString SpecialFileKind(mode_t mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("FIFO");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("socket");
+    return QStringLiteral("device");
+}
 
 SyncFunction SetSyncFunction(SyncFunction sync)
 {

@@ -26,5 +26,8 @@ struct stat ReplaceFile(const QString &path, std::string_view bytes);
 using SyncFunction = int (*)(int fd);
 SyncFunction SetSyncFunction(SyncFunction sync);
 
+// What a special file is, in a word: "FIFO", "socket" or "device".
+[[nodiscard]] QString SpecialFileKind(mode_t mode);
+
 // The name a copy of `fileName` gets, less its six random characters.
 [[nodiscard]] QString CopyNamePrefix(const QString &fileName);

@@ -67,8 +67,8 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t';
 }
 
-// Parses "  -12 " the way the tariff flag is written: optional spaces, an optional sign, decimal
-// digits, optional spaces, within the range of int.
+// Parses "  -12 " the way an integer is written in a profile file: optional spaces, an optional
+// sign, decimal digits, optional spaces, within the range of int.
 std::optional<int> ParseInteger(std::string_view text)
 {
     while (!text.empty() && IsBlank(text.front()))
@@ -130,15 +130,6 @@ QString Latin1(std::string_view text)
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString KindOf(mode_t mode)
-{
-    if (S_ISFIFO(mode))
-        return QStringLiteral("FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("socket");
-    return QStringLiteral("device");
-}
-
 // Why the file could not be read: an errno, or the kind of special file it is.
 struct ReadFailure {
     int error = 0;
@@ -168,7 +159,7 @@ std::optional<ReadFailure> ReadFile(const QByteArray &name, std::string &data,
     if (S_ISDIR(st.st_mode))
         return ReadFailure{EISDIR, {}};
     if (!S_ISREG(st.st_mode))
-        return ReadFailure{0, KindOf(st.st_mode)};
+        return ReadFailure{0, SpecialFileKind(st.st_mode)};
     data.resize(static_cast<std::size_t>(st.st_size) + 1);
     std::size_t used = 0;
     for (;;) {
