@@ -25,6 +25,13 @@
 namespace
 {
 
+// "K12": built by appending, which GCC 12's -Wrestrict does not mistake for an overlapping copy
+// as it does `"K" + std::to_string(i)` in optimised builds.
+std::string NumberedKey(const char *prefix, std::size_t i)
+{
+    return std::string(prefix).append(std::to_string(i));
+}
+
 class IniFileTest : public ::testing::Test
 {
 protected:
@@ -147,7 +154,7 @@ TEST_F(IniFileTest, ReadIntegerTakesOnlyAWholeDecimalInteger)
 
     TIniFile file(Path());
     for (size_t i = 0; i < cases.size(); ++i) {
-        const std::string key = "K" + std::to_string(i);
+        const std::string key = NumberedKey("K", i);
         EXPECT_EQ(file.ReadInteger("N", key, def), cases[i].second)
             << "text \"" << cases[i].first.toStdString() << "\"";
     }
@@ -488,7 +495,7 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
         TIniFile file(Path());
         TIniFile::WriteBatch batch(file);
         for (size_t i = 0; i < values.size(); ++i)
-            file.WriteString("S", "K" + std::to_string(i), values[i]);
+            file.WriteString("S", NumberedKey("K", i), values[i]);
         file.WriteString("T", "Z", QStringLiteral("end"));
         batch.Commit();
     }
@@ -504,7 +511,7 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
 
     TIniFile reread(Path());
     for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(reread.ReadString("S", "K" + std::to_string(i), QStringLiteral("absent")),
+        EXPECT_EQ(reread.ReadString("S", NumberedKey("K", i), QStringLiteral("absent")),
                   TrimmedOfBlanks(values[i]))
             << "value " << values[i].toStdString();
     EXPECT_EQ(reread.ReadString("T", "Z", {}), QStringLiteral("end"));

@@ -9,6 +9,13 @@
 namespace
 {
 
+// "K12": built by appending, which GCC 12's -Wrestrict does not mistake for an overlapping copy
+// as it does `"K" + std::to_string(i)` in optimised builds.
+std::string NumberedKey(const char *prefix, std::size_t i)
+{
+    return std::string(prefix).append(std::to_string(i));
+}
+
 struct Write {
     const char *section;
     const char *key;
@@ -92,10 +99,10 @@ TEST(IniTextTest, ManyKeysAreAllFound)
 {
     std::string file = "[Mine]\n";
     for (int i = 0; i < 20000; ++i)
-        file += "Klic" + std::to_string(i) + "=" + std::to_string(i * 7) + "\n";
+        file.append(NumberedKey("Klic", i)).append("=").append(std::to_string(i * 7)).append("\n");
     IniText text(file);
     for (int i = 0; i < 20000; i += 97)
-        ASSERT_EQ(text.Find("MINE", "klic" + std::to_string(i)), std::to_string(i * 7)) << i;
+        ASSERT_EQ(text.Find("MINE", NumberedKey("klic", i)), std::to_string(i * 7)) << i;
     text.Set("Mine", "Klic5", "x");
     EXPECT_EQ(text.Find("mine", "KLIC5"), "x");
     EXPECT_EQ(text.Find("Mine", "Klic20000"), std::nullopt);
