@@ -1,7 +1,8 @@
-// The tariff file reader followed by LoadRates on arbitrary file bytes. Oracle: SimpleIni's
-// entries read straight from the bytes (the reader's parser, without the program's caching and
-// writing around it) and the load rules: flag 1 overlays the stored texts, a text that is no
-// number restores the defaults and writes the flag "0", keeping every other entry of the file.
+// The tariff file reader followed by LoadRates on arbitrary file bytes. Oracle: an independent
+// line reader of the file (written apart from the program's, sharing none of its code) and the
+// load rules: flag 1 overlays the stored texts, a text that is no number restores the defaults
+// and writes the flag "0". A restore keeps every line of the file as it stood (line ends made
+// LF, a leading byte order mark dropped), only the flag's line changed or added.
 
 #include "FuzzSupport.h"
 #include "model/Catalogue.h"
@@ -9,46 +10,40 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 
-// The templates of the reader are defined only where this is set.
-#define SI_IMPLEMENTATION
-#include <SimpleIni.h>
-
 #include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
 #include <map>
 #include <optional>
-#include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace
 {
 
-// The values of each section and key; more than one only where broken sections share a name.
-using Entries = std::map<std::pair<std::string, std::string>, std::multiset<std::string>>;
-
-std::string Lower(std::string text)
+std::string Lower(std::string_view text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::string lower(text);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    });
+    return lower;
+}
+
+std::string_view Strip(std::string_view text)
+{
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && blank(text.back()))
+        text.remove_suffix(1);
     return text;
 }
 
-// A "[name" line without its ']' makes the reader run the section's name on, over the line
-// breaks and comment lines that follow, to the next key's name. The writer writes such a
-// section back as its "[name" line, so only that first line names it on both sides; the line
-// break stays as a mark, since such a section is never the section of that name.
-std::string AsWrittenBack(std::string name)
-{
-    if (const std::size_t lineBreak = name.find_first_of("\r\n"); lineBreak != std::string::npos)
-        name.replace(lineBreak, std::string::npos, "\n");
-    return name;
-}
-
-// The text as the reader takes it: a file with a UTF-16 byte order mark as that text in UTF-8,
-// a NUL byte as U+FFFD.
+// The text as a reader takes it: a file with a UTF-16 byte order mark as that text in UTF-8, a
+// UTF-8 byte order mark at the start dropped, a NUL byte as U+FFFD.
 QByteArray AsRead(const QByteArray &bytes)
 {
     QByteArray text = bytes;
@@ -56,32 +51,58 @@ QByteArray AsRead(const QByteArray &bytes)
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
                                                             : QStringConverter::Utf16BE);
         text = QString(decoder(bytes)).toUtf8();
+    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
+        text = bytes.mid(3);
     }
     return text.replace('\0', "\xEF\xBF\xBD");
 }
 
-// Section and key names compare without regard to ASCII case, as the reader matches them.
-Entries ReadEntries(const QByteArray &fileBytes)
+// One line of the file and what it means.
+struct Line {
+    std::string text;
+    std::string section; // lower-cased; for a key line, the key's section
+    std::string key;     // lower-cased; empty when the line is no key
+    std::string value;
+};
+
+std::vector<Line> ReadLines(const QByteArray &fileBytes)
 {
-    const QByteArray bytes = AsRead(fileBytes);
-    CSimpleIniA ini(/*a_bIsUtf8=*/true, /*a_bMultiKey=*/false, /*a_bMultiLine=*/false);
-    ini.SetQuotes(false);
-    Entries entries;
-    if (ini.LoadData(bytes.constData(), static_cast<std::size_t>(bytes.size())) < 0)
-        Fail("SimpleIni reads any bytes");
-    CSimpleIniA::TNamesDepend sections;
-    ini.GetAllSections(sections);
-    for (const auto &section : sections) {
-        CSimpleIniA::TNamesDepend keys;
-        ini.GetAllKeys(section.pItem, keys);
-        for (const auto &key : keys)
-            entries[{AsWrittenBack(Lower(section.pItem)), Lower(key.pItem)}].insert(
-                ini.GetValue(section.pItem, key.pItem, ""));
+    const QByteArray text = AsRead(fileBytes);
+    std::vector<Line> lines;
+    std::string section;
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != '\n' && text[end] != '\r')
+            ++end;
+        Line line{text.mid(start, end - start).toStdString(), section, {}, {}};
+        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        const std::string_view content = Strip(line.text);
+        if (content.empty() || content[0] == ';' || content[0] == '#') {
+        } else if (content[0] == '[') {
+            if (const std::size_t close = content.find(']'); close != std::string_view::npos) {
+                section = Lower(Strip(content.substr(1, close - 1)));
+                line.section = section;
+            }
+        } else if (const std::size_t equals = content.find('=');
+                   equals != std::string_view::npos && equals > 0) {
+            line.key = Lower(Strip(content.substr(0, equals)));
+            line.value = std::string(Strip(content.substr(equals + 1)));
+        }
+        lines.push_back(std::move(line));
     }
-    return entries;
+    return lines;
 }
 
-const std::pair<std::string, std::string> FlagEntry{"zkouska", "zkouska"};
+// Each section's and key's value: the last line of that key counts.
+std::map<std::pair<std::string, std::string>, std::string> Entries(const std::vector<Line> &lines)
+{
+    std::map<std::pair<std::string, std::string>, std::string> entries;
+    for (const Line &line : lines)
+        if (!line.key.empty())
+            entries[{line.section, line.key}] = line.value;
+    return entries;
+}
 
 std::optional<int> ParseFlag(std::string_view text)
 {
@@ -94,16 +115,6 @@ std::optional<int> ParseFlag(std::string_view text)
     if (error != std::errc() || end != text.data() + text.size())
         return std::nullopt;
     return value;
-}
-
-RateTable Defaults()
-{
-    RateTable rates{};
-    for (const Tariff &t : Tariffs())
-        for (int c = 0; c < RateColumnCount; ++c)
-            rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] =
-                t.defaults[static_cast<std::size_t>(c)];
-    return rates;
 }
 
 struct ExpectedLoad {
@@ -121,55 +132,64 @@ QString ValueText(const std::string &bytes)
     return decoder(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
-ExpectedLoad Expect(const Entries &entries)
+ExpectedLoad Expect(const std::vector<Line> &lines)
 {
-    ExpectedLoad expected{Defaults()};
-    const auto flag = entries.find(FlagEntry);
-    if (flag == entries.end() || ParseFlag(*flag->second.begin()) != 1)
+    const auto entries = Entries(lines);
+    ExpectedLoad expected{DefaultRateTable()};
+    const auto flag = entries.find({"zkouska", "zkouska"});
+    if (flag == entries.end() || ParseFlag(Strip(flag->second)) != 1)
         return expected;
     for (const Tariff &t : Tariffs()) {
         for (int c = 0; c < RateColumnCount; ++c) {
-            const auto text = entries.find(
-                {Lower(std::string(InfoOf(t.op).section)), Lower(RateKey(t, RateColumn(c)))});
+            const auto text =
+                entries.find({Lower(InfoOf(t.op).section), Lower(RateKey(t, RateColumn(c)))});
             if (text == entries.end())
                 continue;
             // A saved rate may carry either decimal separator.
-            const QString value = ValueText(*text->second.begin());
+            const QString value = ValueText(text->second);
             std::optional<double> rate = TryStrToFloat(value, QLatin1Char(','));
             if (!rate)
                 rate = TryStrToFloat(value, QLatin1Char('.'));
             if (!rate)
-                return {Defaults(), true};
+                return {DefaultRateTable(), true};
             expected.rates[static_cast<std::size_t>(RateIndex(t.index, RateColumn(c)))] = *rate;
         }
     }
     return expected;
 }
 
-// After a restore the file holds what it held before, with the flag "0".
-void CheckKeptButFlag(const Entries &before, const QByteArray &after, const char *when)
+// The file after a restore: every line as it stood, the flag's last line with the value "0", or
+// a flag line after the last key of its section (its header when it has none), or a new section
+// after a blank line.
+QByteArray ExpectedAfterRestore(std::vector<Line> lines)
 {
-    Entries expected = before;
-    expected[FlagEntry] = {"0"};
-    const Entries got = ReadEntries(after);
-    if (got == expected)
-        return;
-    QString diff;
-    const auto name = [](const auto &entry) {
-        QString values;
-        for (const std::string &value : entry.second)
-            values += QStringLiteral(" =") + QString::fromStdString(value);
-        return QStringLiteral("[%1] %2%3")
-            .arg(QString::fromStdString(entry.first.first),
-                 QString::fromStdString(entry.first.second), values);
-    };
-    for (const auto &entry : expected)
-        if (!got.contains(entry.first) || got.at(entry.first) != entry.second)
-            diff += QStringLiteral("lost: ") + name(entry) + QLatin1Char('\n');
-    for (const auto &entry : got)
-        if (!expected.contains(entry.first) || expected.at(entry.first) != entry.second)
-            diff += QStringLiteral("found: ") + name(entry) + QLatin1Char('\n');
-    Fail(when, diff);
+    std::optional<std::size_t> flagLine, sectionEnd;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i].section != "zkouska")
+            continue;
+        if (lines[i].key == "zkouska")
+            flagLine = i;
+        if (!lines[i].key.empty() || !sectionEnd)
+            sectionEnd = i;
+    }
+    std::vector<std::string> texts;
+    for (const Line &line : lines)
+        texts.push_back(line.text);
+    if (flagLine) {
+        std::string &text = texts[*flagLine];
+        text = text.substr(0, text.find('=') + 1) + "0";
+    } else if (sectionEnd) {
+        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(*sectionEnd) + 1, "Zkouska=0");
+    } else {
+        if (!texts.empty())
+            texts.emplace_back();
+        texts.emplace_back("[ZKOUSKA]");
+        texts.emplace_back("Zkouska=0");
+    }
+    QByteArray out;
+    for (const std::string &text : texts)
+        out.append(text.data(), static_cast<qsizetype>(text.size())).append('\n');
+    return out;
 }
 
 const QString &FilePath()
@@ -185,8 +205,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SetDecimalSeparator(QLatin1Char(','));
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     WriteBytes(FilePath(), {bytes.constData(), size});
-    const Entries entries = ReadEntries(bytes);
-    const ExpectedLoad expected = Expect(entries);
+    const std::vector<Line> lines = ReadLines(bytes);
+    const ExpectedLoad expected = Expect(lines);
 
     TariffModel model(FilePath());
     try {
@@ -209,14 +229,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(afterLoad == bytes, "a load that needs no restore leaves the file untouched");
         return 0;
     }
-    CheckKeptButFlag(entries, afterLoad, "the restore keeps every entry but the flag");
-    // Rewriting keeps every entry, and the bytes settle: a key comment that a rewrite moves to
-    // the top of the file reads back as the file's comment, which the next rewrite follows with
-    // a blank line, once.
+    const QByteArray restored = ExpectedAfterRestore(lines);
+    Check(afterLoad == restored, "the restore keeps every line and writes the flag 0", [&] {
+        return QStringLiteral("got:\n%1\nexpected:\n%2")
+            .arg(QString::fromUtf8(afterLoad.left(2000)), QString::fromUtf8(restored.left(2000)));
+    });
+    // A second restore finds the flag written and changes nothing.
     model.RestoreDefaults();
-    const QByteArray second = ReadBytes(FilePath());
-    CheckKeptButFlag(entries, second, "a second restore keeps every entry but the flag");
-    model.RestoreDefaults();
-    Check(ReadBytes(FilePath()) == second, "a third restore writes the same bytes as the second");
+    Check(ReadBytes(FilePath()) == restored, "a second restore writes the same bytes");
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "model/Catalogue.h"
 #include "model/SavedRates.h"
+#include "model/TariffFileErrors.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 
@@ -39,15 +40,17 @@ void TariffModel::LoadRates()
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 {
     ratesSaved_ = 1;
-    TIniFile::WriteBatch batch(*iniFile_);
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
-    for (int k = 1; k <= RateCount; ++k) {
-        const FieldRate field = RateOfField(k);
-        iniFile_->WriteString(InfoOf(field.tariff->op).section,
-                              RateKey(*field.tariff, field.column),
-                              fieldTexts[static_cast<std::size_t>(k - 1)]);
-    }
-    batch.Commit();
+    WithTariffFileWording([&] {
+        TIniFile::WriteBatch batch(*iniFile_);
+        iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
+        for (int k = 1; k <= RateCount; ++k) {
+            const FieldRate field = RateOfField(k);
+            iniFile_->WriteString(InfoOf(field.tariff->op).section,
+                                  RateKey(*field.tariff, field.column),
+                                  fieldTexts[static_cast<std::size_t>(k - 1)]);
+        }
+        batch.Commit();
+    });
 }
 
 // The flag goes first: when it cannot be written, the rates in force stay as they are. With
@@ -55,7 +58,8 @@ void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 void TariffModel::RestoreDefaults()
 {
     ratesSaved_ = 0;
-    iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
+    WithTariffFileWording(
+        [&] { iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_)); });
     rates_ = DefaultRateTable();
     if (ratesChanged_)
         ratesChanged_();

@@ -4,20 +4,23 @@
 #include <memory>
 #include <string_view>
 
-// The tariff file's reader and writer: a small profile (INI) file.
+// A profile (INI) file, read and written by section and key: the file object over IniText (the
+// text's parsing and serialising) and ReplaceFile (the atomic replacement).
 //
 // - Construction only remembers the name: a name without a directory lives in the
-//   application's configuration folder (~/.config/Rodaro/ on Linux), a name with a directory
-//   is used as given. Nothing is read or created until the first read or write.
+//   application's configuration folder (~/.config/<application>/ on Linux), a name with a
+//   directory is used as given. Nothing is read or created until the first read or write.
 // - Reads see the file as it is on disk now (it is parsed again when its identity, size or
-//   modification time changed); a ReadSnapshot makes a run of reads look at the disk once.
-// - Every write replaces the whole file atomically (temporary file, flush, rename); a
-//   WriteBatch turns many writes into one replacement. Comments, other sections and unknown
-//   keys are kept; new sections and keys are appended in the order they are first written;
-//   a key written again keeps its place. A failed write raises Exception and leaves the file
-//   as it was.
-// - A value holding a line break is refused with Exception, so no text can add a line,
-//   key or section to the file.
+//   modification time changed); a ReadSnapshot makes a run of reads look at the disk once. A
+//   file that cannot be read (also a FIFO, socket or device in its place, never waited on) reads
+//   as empty.
+// - Every write replaces the whole file atomically (ReplaceFile); a WriteBatch turns many writes
+//   into one replacement. Every line the program does not write stays as it stood; new sections
+//   and keys are added in the order they are first written; a key written again keeps its place.
+//   What was written stays in memory as the file's content. A failed write raises FileError and
+//   leaves the file, and what memory holds of it, as they were.
+// - A value holding a line break or NUL, and a name that would read back as something else,
+//   are refused with FileError, so no text can add a line, key or section to the file.
 // Section and key names are matched without regard to case.
 class TIniFile
 {
@@ -52,7 +55,7 @@ public:
     };
 
     // While alive, writes are collected in memory; Commit() writes them as one replacement of
-    // the file (raising Exception on failure). Destroyed without Commit(), the collected writes
+    // the file (raising FileError on failure). Destroyed without Commit(), the collected writes
     // are dropped and the file is untouched.
     class WriteBatch
     {

@@ -1,5 +1,6 @@
 #include "platform/IniFile.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "tests/common/FileSizeLimit.h"
 
 #include <QCoreApplication>
@@ -23,6 +24,13 @@
 
 namespace
 {
+
+// "K12": built by appending, which GCC 12's -Wrestrict does not mistake for an overlapping copy
+// as it does `"K" + std::to_string(i)` in optimised builds.
+std::string NumberedKey(const char *prefix, std::size_t i)
+{
+    return std::string(prefix).append(std::to_string(i));
+}
 
 class IniFileTest : public ::testing::Test
 {
@@ -60,13 +68,18 @@ protected:
     QTemporaryDir dir_;
 };
 
-// Expects `action` to raise Exception whose message names every one of `parts`.
-template <typename Action> void ExpectExceptionNaming(Action &&action, const QStringList &parts)
+// Expects `action` to raise FileError of `failure` on `path` whose message names every one of
+// `parts`. The platform's messages are neutral: the file, what failed and the system's reason.
+template <typename Action>
+void ExpectFileError(Action &&action, FileError::Failure failure, const QString &path,
+                     const QStringList &parts = {})
 {
     try {
         action();
-        ADD_FAILURE() << "no Exception raised";
-    } catch (const Exception &error) {
+        ADD_FAILURE() << "no FileError raised";
+    } catch (const FileError &error) {
+        EXPECT_EQ(error.What(), failure) << error.what();
+        EXPECT_EQ(error.Path(), path) << error.what();
         for (const QString &part : parts)
             EXPECT_TRUE(error.Message().contains(part))
                 << error.what() << " does not name " << part.toStdString();
@@ -141,7 +154,7 @@ TEST_F(IniFileTest, ReadIntegerTakesOnlyAWholeDecimalInteger)
 
     TIniFile file(Path());
     for (size_t i = 0; i < cases.size(); ++i) {
-        const std::string key = "K" + std::to_string(i);
+        const std::string key = NumberedKey("K", i);
         EXPECT_EQ(file.ReadInteger("N", key, def), cases[i].second)
             << "text \"" << cases[i].first.toStdString() << "\"";
     }
@@ -229,24 +242,23 @@ TEST_F(IniFileTest, LoadsBomAndCrLfAndKeepsWhatItDoesNotWrite)
     file.WriteString("EUROTEL", "Er__Vs", QStringLiteral("11 Kč"));
     file.WriteString("ZKOUSKA", "Zkouska", QStringLiteral("1"));
 
-    // Written back without the BOM and with LF line ends; every comment keeps its place.
+    // Written back without the BOM and with LF line ends; every line keeps its place, the new
+    // section follows the last line after a blank line.
     EXPECT_EQ(ReadRaw(Path()), QByteArray("; Sazby upraven\xC3\xA9 ru\xC4\x8Dn\xC4\x9B\n"
                                           "\n"
                                           "; Eurotel\n"
                                           "[EUROTEL]\n"
                                           "Er__Vs=11 K\xC4\x8D\n"
-                                          "\n"
                                           "; pozn\xC3\xA1mka\n"
                                           "Neznamy=ponechat\n"
                                           "Er__Vm=3\n"
                                           "\n"
                                           "[JINY]\n"
                                           "X=1\n"
+                                          "; na konci\n"
                                           "\n"
                                           "[ZKOUSKA]\n"
-                                          "Zkouska=1\n"
-                                          "\n"
-                                          "; na konci\n"));
+                                          "Zkouska=1\n"));
     EXPECT_EQ(TIniFile(Path()).ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("11 Kč"));
 }
 
@@ -262,14 +274,17 @@ TEST_F(IniFileTest, LoadsUtf16WithByteOrderMark)
     }
 }
 
-// A duplicate key reads as its last value and is written back once, where it first stood.
+// A duplicate key reads as its last value; a write changes that line, and every line stays.
 TEST_F(IniFileTest, DuplicateKeyReadsAsItsLastValue)
 {
     WriteRaw(Path(), "[A]\nk=1\nm=2\nK=3\n");
     TIniFile file(Path());
     EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("3"));
     file.WriteString("A", "m", QStringLiteral("4"));
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=3\nm=4\n"));
+    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\nm=4\nK=3\n"));
+    file.WriteString("A", "k", QStringLiteral("5"));
+    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\nm=4\nK=5\n"));
+    EXPECT_EQ(TIniFile(Path()).ReadString("A", "K", {}), QStringLiteral("5"));
 }
 
 // A file written from scratch: sections and keys in the order first written, "key=value" with
@@ -345,25 +360,27 @@ TEST_F(IniFileTest, WriteToAnImpossiblePlaceRaisesExceptionNamingFileAndReason)
     struct Case {
         QString path;
         QString reason;
+        FileError::Failure failure; // a folder in the file's place cannot even be read
     };
     const Case cases[] = {
-        {Path(QStringLiteral("plain/RODARO.INI")), QStringLiteral("Not a directory")},
-        {Path(QStringLiteral("plain/sub/RODARO.INI")), QStringLiteral("Not a directory")},
-        {Path(), QStringLiteral("Is a directory")},
+        {Path(QStringLiteral("plain/RODARO.INI")), QStringLiteral("Not a directory"),
+         FileError::Failure::Replace},
+        {Path(QStringLiteral("plain/sub/RODARO.INI")), QStringLiteral("Not a directory"),
+         FileError::Failure::Replace},
+        {Path(), QStringLiteral("Is a directory"), FileError::Failure::Read},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         TIniFile file(c.path);
-        ExpectExceptionNaming(
-            [&] { file.WriteString("A", "k", QStringLiteral("1")); },
-            {QStringLiteral("Soubor s tarify „%1“ nelze uložit").arg(c.path), c.reason});
-        ExpectExceptionNaming(
+        ExpectFileError([&] { file.WriteString("A", "k", QStringLiteral("1")); }, c.failure, c.path,
+                        {c.path, c.reason});
+        ExpectFileError(
             [&] {
                 TIniFile::WriteBatch batch(file);
                 file.WriteString("A", "k", QStringLiteral("1"));
                 batch.Commit();
             },
-            {c.path});
+            c.failure, c.path, {c.reason});
     }
     EXPECT_EQ(ReadRaw(Path(QStringLiteral("plain"))), QByteArray("not a directory"));
     EXPECT_TRUE(QFileInfo(Path()).isDir());
@@ -378,16 +395,16 @@ TEST_F(IniFileTest, FailedWriteLeavesOldFileAndMemoryAsTheyWere)
     const QString longValue(200, QLatin1Char('9'));
     {
         const FileSizeLimit limit(64);
-        ExpectExceptionNaming([&] { file.WriteString("A", "k", longValue); },
-                              {Path(), QStringLiteral("File too large")});
-        ExpectExceptionNaming(
+        ExpectFileError([&] { file.WriteString("A", "k", longValue); }, FileError::Failure::Replace,
+                        Path(), {QStringLiteral("File too large")});
+        ExpectFileError(
             [&] {
                 TIniFile::WriteBatch batch(file);
                 file.WriteString("A", "k", QStringLiteral("2"));
                 file.WriteString("B", "m", longValue);
                 batch.Commit();
             },
-            {Path()});
+            FileError::Failure::Replace, Path(), {QStringLiteral("File too large")});
     }
     EXPECT_EQ(ReadRaw(Path()), before);
     EXPECT_EQ(DirectoryEntries(), QStringList{QStringLiteral("RODARO.INI")});
@@ -400,16 +417,17 @@ TEST_F(IniFileTest, ValueWithLineBreakOrNulIsRefusedAndNothingWritten)
     const QByteArray before = "[A]\nk=1\n";
     WriteRaw(Path(), before);
     TIniFile file(Path());
-    const QString refused[] = {
-        QStringLiteral("1\n[B]"),
-        QStringLiteral("1\rx=2"),
-        QStringLiteral("\r\n"),
-        QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"),
+    using enum FileError::Failure;
+    const std::pair<QString, FileError::Failure> refused[] = {
+        {QStringLiteral("1\n[B]"), LineBreakInValue},
+        {QStringLiteral("1\rx=2"), LineBreakInValue},
+        {QStringLiteral("\r\n"), LineBreakInValue},
+        {QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"), NulInValue},
     };
-    for (const QString &value : refused) {
+    for (const auto &[value, failure] : refused) {
         SCOPED_TRACE(value.toStdString());
-        ExpectExceptionNaming([&] { file.WriteString("A", "k", value); },
-                              {QStringLiteral("„k“"), Path()});
+        ExpectFileError([&] { file.WriteString("A", "k", value); }, failure, Path(),
+                        {QStringLiteral("'k'")});
         TIniFile::WriteBatch batch(file);
         file.WriteString("A", "other", QStringLiteral("5"));
         EXPECT_THROW(file.WriteString("A", "k", value), Exception);
@@ -427,9 +445,11 @@ TEST_F(IniFileTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
         {"", "k"},    {"A]", "k"}, {"[A", "k"}, {"A B", "k"}, {"A", ""},
         {"A", "k=v"}, {"A", ";k"}, {"A", "#k"}, {"A", "[k"},  {"A", "k\n"},
     };
-    for (const auto &[section, key] : refused)
-        EXPECT_THROW(file.WriteString(section, key, QStringLiteral("1")), Exception)
-            << section << "/" << key;
+    for (const auto &[section, key] : refused) {
+        SCOPED_TRACE(std::string(section) + "/" + key);
+        ExpectFileError([&] { file.WriteString(section, key, QStringLiteral("1")); },
+                        FileError::Failure::InvalidName, Path());
+    }
     EXPECT_FALSE(QFileInfo::exists(Path()));
 }
 
@@ -475,7 +495,7 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
         TIniFile file(Path());
         TIniFile::WriteBatch batch(file);
         for (size_t i = 0; i < values.size(); ++i)
-            file.WriteString("S", "K" + std::to_string(i), values[i]);
+            file.WriteString("S", NumberedKey("K", i), values[i]);
         file.WriteString("T", "Z", QStringLiteral("end"));
         batch.Commit();
     }
@@ -491,7 +511,7 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
 
     TIniFile reread(Path());
     for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(reread.ReadString("S", "K" + std::to_string(i), QStringLiteral("absent")),
+        EXPECT_EQ(reread.ReadString("S", NumberedKey("K", i), QStringLiteral("absent")),
                   TrimmedOfBlanks(values[i]))
             << "value " << values[i].toStdString();
     EXPECT_EQ(reread.ReadString("T", "Z", {}), QStringLiteral("end"));

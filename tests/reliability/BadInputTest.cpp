@@ -313,25 +313,24 @@ private slots:
         QTest::addColumn<QByteArray>("contents");
         QTest::addColumn<bool>("loads"); // else: silent fallback to the defaults
         const QByteArray rate = "[EUROTEL]\nEr__Vs=1,5\n";
-        QTest::newRow("10 MB") << Flagged(rate + TenMegabytesOfOtherKeys()) << true;
+        // The large files in one row: the time a start-up takes with them is measured from
+        // outside by scripts/reliability-startup (also the worst file, which falls back).
+        QTest::newRow("10 MB of other keys, 1 MB comment, 1 MB line without =, 1 MB last line")
+            << Flagged("; " + OneMegabyte + '\n' + OneMegabyte + '\n' + rate +
+                       TenMegabytesOfOtherKeys() + "; " + OneMegabyte)
+            << true;
         QTest::newRow("NUL bytes in a rate")
             << Flagged(QByteArray("[EUROTEL]\nEr__Vs=1\0,5\n", 22)) << false;
         QTest::newRow("NUL bytes in a comment")
             << Flagged(QByteArray("; \0\0\0\n", 6) + rate) << true;
-        QTest::newRow("1 MB rate") << Flagged("[EUROTEL]\nEr__Vs=1" + OneMegabyte + '\n') << false;
-        QTest::newRow("1 MB comment line") << Flagged("; " + OneMegabyte + '\n' + rate) << true;
-        QTest::newRow("1 MB line without =") << Flagged(OneMegabyte + '\n' + rate) << true;
-        QTest::newRow("1 MB line, no line end") << Flagged(rate + "; " + OneMegabyte) << true;
+        QTest::newRow("rate beyond a double")
+            << Flagged("[EUROTEL]\nEr__Vs=1" + QByteArray(400, '0') + '\n') << false;
         QTest::newRow("duplicate sections and keys")
             << QByteArray("[ZKOUSKA]\nZkouska=0\n[EUROTEL]\nEr__Vs=9\n[ZKOUSKA]\nZkouska=1\n"
                           "[EUROTEL]\nEr__Vs=2\nEr__Vs=1,5\n[eurotel]\ner__vm=2,84\n")
             << true;
         QTest::newRow("BOM and CRLF")
             << QByteArray("\xEF\xBB\xBF" + Flagged(rate)).replace("\n", "\r\n") << true;
-        QTest::newRow("worst: 10 MB, 1 MB line, NUL, bad rate last")
-            << Flagged(TenMegabytesOfOtherKeys() + "; " + OneMegabyte + '\n' + rate +
-                       QByteArray("[OSKAR]\nOoo__W=\0\n", 18))
-            << false;
     }
 
     // The program starts with such a file, shows its main window and calculates; the file's

@@ -3,7 +3,7 @@
 // that loads and equals the last completed save or the one before it (the save in flight may
 // have completed before its report), never a mix, and no temporary files may pile up.
 // SAZBOMER_CRASH_KILLS sets the number of kills (100 by default; scripts/crash-consistency
-// runs 1000).
+// runs 1000); the run prints its random seed, and SAZBOMER_CRASH_SEED replays one.
 
 #include "IniStructure.h"
 #include "ReliabilitySupport.h"
@@ -16,6 +16,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
 #include <optional>
@@ -34,6 +36,14 @@ int KillCount()
 {
     const char *text = std::getenv("SAZBOMER_CRASH_KILLS");
     return text ? std::max(1, std::atoi(text)) : 100;
+}
+
+// The seed of the kill times: SAZBOMER_CRASH_SEED when set, a fresh one otherwise.
+std::uint32_t Seed()
+{
+    if (const char *text = std::getenv("SAZBOMER_CRASH_SEED"))
+        return static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    return std::random_device{}();
 }
 
 // A running crash_saver with its stdout on a pipe.
@@ -142,7 +152,10 @@ TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
     TariffModel(path).SaveRates(GenerationTexts(0));
     long long inFile = 0;
 
-    std::mt19937 random(std::random_device{}());
+    const std::uint32_t seed = Seed();
+    std::printf("random seed %u (replay: SAZBOMER_CRASH_SEED=%u)\n", seed, seed);
+    RecordProperty("seed", std::to_string(seed));
+    std::mt19937 random(seed);
     const int kills = KillCount();
     int inFlightCompleted = 0, noSaveReported = 0, mostStrayFiles = 0;
     std::chrono::nanoseconds saveTime{};
@@ -198,31 +211,50 @@ TEST(CrashConsistencyTest, EveryKillLeavesTheLastOrThePreviousSave)
 namespace
 {
 
-// What a save killed between naming its copy and the rename leaves is removed by the next save;
-// a copy that a living save holds, and files of other names, are left alone.
-TEST(CrashConsistencyTest, AbandonedCopiesAreRemovedAtTheNextSave)
+// What a save killed between naming its copy and the rename leaves (a hidden copy under the
+// program's own name) is removed by the next save. Nothing else is: not a copy that a living save
+// holds, not a link, FIFO or folder under that name, and above all no file of the user's, whatever
+// its name. (The sweep used to take any unlocked "RODARO.INI." plus six letters or digits for a
+// copy, and a user's "RODARO.INI.backup" or "RODARO.INI.aB3xYz" was deleted at every save.)
+TEST(CrashConsistencyTest, OnlyOurOwnAbandonedCopiesAreRemovedAtTheNextSave)
 {
     QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
+    QTemporaryDir outside;
+    ASSERT_TRUE(dir.isValid() && outside.isValid());
     const QString path = dir.filePath(QStringLiteral("RODARO.INI"));
-    const QStringList abandoned = {QStringLiteral("RODARO.INI.aB3xYz"),
-                                   QStringLiteral("RODARO.INI.Q9w8E7")};
-    const QStringList others = {
-        QStringLiteral("RODARO.INI.bak"), QStringLiteral("RODARO.INI.aB3xYz7"),
-        QStringLiteral("OTHER.INI.aB3xYz"), QStringLiteral("RODARO.INI.held01")};
-    for (const QString &name : abandoned + others)
+    const QStringList abandoned = {QStringLiteral(".RODARO.INI.sazbomer-aB3xYz"),
+                                   QStringLiteral(".RODARO.INI.sazbomer-Q9w8E7")};
+    const QStringList users = {QStringLiteral("RODARO.INI.backup"),
+                               QStringLiteral("RODARO.INI.aB3xYz"),
+                               QStringLiteral("RODARO.INI.Q9w8E7"),
+                               QStringLiteral(".RODARO.INI.sazbomer-aB3xYz7"),
+                               QStringLiteral("OTHER.INI.aB3xYz"),
+                               QStringLiteral(".OTHER.INI.sazbomer-aB3xYz"),
+                               QStringLiteral(".RODARO.INI.sazbomer-held01")};
+    for (const QString &name : abandoned + users)
         ASSERT_TRUE(PutFileBytes(dir.filePath(name), "[ZKOUSKA]\nZkouska=1\n"));
-    const int held =
-        ::open(QFile::encodeName(dir.filePath(QStringLiteral("RODARO.INI.held01"))).constData(),
-               O_RDONLY | O_CLOEXEC);
+    const int held = ::open(
+        QFile::encodeName(dir.filePath(QStringLiteral(".RODARO.INI.sazbomer-held01"))).constData(),
+        O_RDONLY | O_CLOEXEC);
     ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link under the copies' name leads out of the folder: neither it nor its target goes.
+    const QString target = outside.filePath(QStringLiteral("precious"));
+    ASSERT_TRUE(PutFileBytes(target, "mine"));
+    const QString link = QStringLiteral(".RODARO.INI.sazbomer-L1nk00");
+    ASSERT_TRUE(QFile::link(target, dir.filePath(link)));
+    const QString folder = QStringLiteral(".RODARO.INI.sazbomer-D1r000");
+    ASSERT_TRUE(QDir(dir.path()).mkdir(folder));
 
     TariffModel(path).SaveRates(DefaultFieldTexts());
     ::close(held);
-    QStringList expected = others;
-    expected << QStringLiteral("RODARO.INI");
+    QStringList expected = users;
+    expected << QStringLiteral("RODARO.INI") << link << folder;
     expected.sort();
     EXPECT_EQ(EntriesOf(dir.path()), expected);
+    for (const QString &name : users)
+        EXPECT_EQ(FileBytes(dir.filePath(name)), QByteArray("[ZKOUSKA]\nZkouska=1\n"))
+            << name.toStdString();
+    EXPECT_EQ(FileBytes(target), QByteArray("mine"));
 }
 
 } // namespace

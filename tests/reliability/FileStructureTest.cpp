@@ -170,7 +170,8 @@ TEST_F(FileStructureTest, BrokenSectionsWithTheSameLineStayApart)
 }
 
 // Files as other editors leave them: each rewrite after the first gives the same bytes, and
-// the independent reading of the rewritten file holds every entry the program's reader keeps.
+// every line that is no key ("key only", "[]", a header with text after its ']') stays as it was.
+// (The rewrite used to drop such lines.)
 TEST_F(FileStructureTest, RewriteOfAnOddFileIsStable)
 {
     const QByteArray odd[] = {
@@ -187,7 +188,10 @@ TEST_F(FileStructureTest, RewriteOfAnOddFileIsStable)
         const QByteArray first = RewriteByRestore(Path());
         ASSERT_TRUE(PutFileBytes(Path(), QByteArray(first).replace("Zkouska=0", "Zkouska=1")));
         EXPECT_EQ(RewriteByRestore(Path()), first);
-        EXPECT_TRUE(ParseIniStructure(first.constData()).strayLines.empty()) << first.constData();
+        EXPECT_EQ(
+            ParseIniStructure(first.constData()).strayLines,
+            ParseIniStructure(QByteArray(bytes).replace("\xef\xbb\xbf", "").constData()).strayLines)
+            << first.constData();
     }
 }
 

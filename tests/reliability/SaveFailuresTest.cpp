@@ -7,6 +7,7 @@
 #include "tests/common/TariffModelTestAccess.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
+#include "platform/FileReplace.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SeparatorScope.h"
 #include "tests/reliability/IniStructure.h"
@@ -157,6 +158,50 @@ TEST_F(SaveFailuresTest, DiskFull)
         EXPECT_EQ(FileBytes(path), saved.bytes);
         EXPECT_EQ(EntriesOf(folder),
                   (QStringList{QStringLiteral("RODARO.INI"), QStringLiteral("filler")}));
+    });
+}
+
+// The sync that makes a save durable fails (a disk's write error comes out here): the save
+// fails, as if the write itself had. A save that skipped the sync, or ignored its result, would
+// report success for bytes that may never reach the disk.
+class FailingSync
+{
+public:
+    FailingSync()
+        : previous_(SetSyncFunction([](int) {
+              ++calls;
+              errno = EIO;
+              return -1;
+          }))
+    {
+        calls = 0;
+    }
+    ~FailingSync() { SetSyncFunction(previous_); }
+    FailingSync(const FailingSync &) = delete;
+    FailingSync &operator=(const FailingSync &) = delete;
+    static inline int calls = 0;
+
+private:
+    SyncFunction previous_;
+};
+
+TEST_F(SaveFailuresTest, DataSyncFails)
+{
+    const QString path = Path(QStringLiteral("RODARO.INI"));
+    SavedModel saved(path);
+    const FailingSync failing;
+    try {
+        saved.model.SaveRates(GenerationTexts(8));
+        ADD_FAILURE() << "a save whose sync failed reported success";
+    } catch (const Exception &error) {
+        EXPECT_EQ(
+            error.Message(),
+            QStringLiteral("Soubor s tarify „%1“ nelze uložit: Input/output error").arg(path));
+    }
+    EXPECT_EQ(FailingSync::calls, 1);
+    ExpectSaveAndRestoreFail(saved.model, QStringLiteral("Input/output error"), [&] {
+        EXPECT_EQ(FileBytes(path), saved.bytes);
+        EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
     });
 }
 

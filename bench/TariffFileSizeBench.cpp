@@ -1,0 +1,211 @@
+// The tariff file's cost against its size: a full saved file (the flag and the 330 rates) with a
+// section of the user's own keys of 4 KB, 240 KB and 2.6 MB. A load after a change beside
+// QSettings reading the same file, a save beside one QSaveFile commit of the same bytes, and a
+// start of the model on a file of 4 MB of NUL bytes (a damaged file, which falls back to the
+// defaults and rewrites it). Wall-clock time: a save waits for the disk. The files live beside
+// the working directory (the build directory), on the disk a user's configuration would be on.
+//
+// tariff_file_bench [Google Benchmark options]
+
+#include "bench/TariffFileFixture.h"
+
+#include "model/Catalogue.h"
+#include "model/TariffModel.h"
+#include "platform/Conversions.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+
+namespace
+{
+
+const QTemporaryDir &Dir()
+{
+    static const QTemporaryDir dir(QDir::current().filePath(QStringLiteral("bench-size-XXXXXX")));
+    if (!dir.isValid())
+        qFatal("cannot make the benchmark's folder");
+    return dir;
+}
+
+QString PathOf(const char *name)
+{
+    return Dir().filePath(QString::fromLatin1(name));
+}
+
+void Put(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+}
+
+// A section of the user's own keys, about `bytes` long ("Klic123=hodnota 123", 24 bytes a key
+// on average at 240 KB).
+QByteArray ForeignSection(qsizetype bytes)
+{
+    QByteArray section = "[Poznamky]\n";
+    section.reserve(bytes + 64);
+    for (int i = 0; section.size() < bytes; ++i)
+        section += "Klic" + QByteArray::number(i) + "=hodnota " + QByteArray::number(i) + "\n";
+    return section;
+}
+
+// The full saved file followed by the user's section.
+const QByteArray &FileWithForeign(qsizetype foreignBytes)
+{
+    static std::map<qsizetype, QByteArray> files;
+    QByteArray &bytes = files[foreignBytes];
+    if (bytes.isEmpty())
+        bytes = WriteFullTariffFile(PathOf("full.ini")) + "\n" + ForeignSection(foreignBytes);
+    return bytes;
+}
+
+// The same file with its first rate written otherwise every other time, so that every reader
+// must read it again (its size changes too: QSettings trusts a file of the same size and
+// modification time).
+QByteArray Variant(const QByteArray &bytes, long round)
+{
+    QByteArray variant = bytes;
+    if (round % 2)
+        variant.replace("Er__Vs=10.4", "Er__Vs=10.55");
+    return variant;
+}
+
+void LoadWithQSettings(const QString &path, RateTable &rates)
+{
+    const QSettings settings(path, QSettings::IniFormat);
+    if (settings.value(QStringLiteral("ZKOUSKA/Zkouska")).toInt() != 1)
+        return;
+    for (const Tariff &tariff : Tariffs()) {
+        const QString prefix = QString::fromLatin1(InfoOf(tariff.op).section) + QLatin1Char('/');
+        for (int column = 0; column < RateColumnCount; ++column)
+            rates[static_cast<std::size_t>(RateIndex(tariff.index, RateColumn(column)))] =
+                StrToFloat(
+                    settings
+                        .value(prefix + QString::fromStdString(RateKey(tariff, RateColumn(column))))
+                        .toString());
+    }
+}
+
+void BM_Load_Changed(benchmark::State &state)
+{
+    const QByteArray &bytes = FileWithForeign(state.range(0));
+    const QString path = PathOf("load.ini");
+    Put(path, bytes);
+    TariffModel model(path);
+    model.SetDefaultRates();
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Put(path, Variant(bytes, ++round));
+        state.ResumeTiming();
+        model.LoadRates();
+        benchmark::DoNotOptimize(model.Rates());
+    }
+    if (model.Rates()[0] != 10.4 && model.Rates()[0] != 10.55)
+        state.SkipWithError("the saved rates were not loaded");
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Load_QSettings(benchmark::State &state)
+{
+    const QByteArray &bytes = FileWithForeign(state.range(0));
+    const QString path = PathOf("load-peer.ini");
+    RateTable rates{};
+    long round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Put(path, Variant(bytes, ++round));
+        state.ResumeTiming();
+        LoadWithQSettings(path, rates);
+        benchmark::DoNotOptimize(rates);
+    }
+    state.SetBytesProcessed(state.iterations() * bytes.size());
+}
+
+void BM_Save(benchmark::State &state)
+{
+    const QString path = PathOf("save.ini");
+    Put(path, FileWithForeign(state.range(0)));
+    TariffModel model(path);
+    model.SetDefaultRates();
+    const auto texts = DefaultFieldTexts();
+    for (auto _ : state)
+        model.SaveRates(texts);
+}
+
+void BM_Save_QSaveFile(benchmark::State &state)
+{
+    // The very bytes the program's save leaves.
+    const QString saved = PathOf("save-bytes.ini");
+    Put(saved, FileWithForeign(state.range(0)));
+    TariffModel(saved).SaveRates(DefaultFieldTexts());
+    QFile file(saved);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read back");
+    const QByteArray bytes = file.readAll();
+    for (auto _ : state) {
+        QSaveFile peer(PathOf("save-peer.ini"));
+        if (!peer.open(QIODevice::WriteOnly) || peer.write(bytes) != bytes.size() || !peer.commit())
+            state.SkipWithError("QSaveFile failed");
+    }
+}
+
+// A damaged file of NUL bytes behind a valid flag: a start-up reads it, finds the value no
+// number, falls back to the defaults and rewrites the file with the flag 0.
+void BM_Start_NulFile(benchmark::State &state)
+{
+    QByteArray bytes = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=";
+    bytes.append(QByteArray(state.range(0), '\0'));
+    const QString path = PathOf("nul.ini");
+    for (auto _ : state) {
+        state.PauseTiming();
+        Put(path, bytes);
+        state.ResumeTiming();
+        TariffModel model(path);
+        model.SetDefaultRates();
+        benchmark::DoNotOptimize(model.Rates());
+    }
+}
+
+constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10};
+
+void Sizes(benchmark::internal::Benchmark *b)
+{
+    for (const long size : ForeignSizes)
+        b->Arg(size);
+    b->UseRealTime()->Unit(benchmark::kMicrosecond);
+}
+
+BENCHMARK(BM_Load_Changed)->Apply(Sizes);
+BENCHMARK(BM_Load_QSettings)->Apply(Sizes);
+BENCHMARK(BM_Save)->Apply(Sizes);
+BENCHMARK(BM_Save_QSaveFile)->Apply(Sizes);
+BENCHMARK(BM_Start_NulFile)
+    ->Arg(64 << 10)
+    ->Arg(1 << 20)
+    ->Arg(4 << 20)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    QCoreApplication app(argc, argv);
+    SetDecimalSeparator(QLatin1Char('.')); // QSettings reads "10,4" as a list
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

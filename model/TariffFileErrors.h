@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+class FileError;
+
+// The tariff file's failures as the user reads them, in Czech: which file, what could not be
+// done and why.
+[[nodiscard]] QString TariffFileMessage(const FileError &error);
+
+// Runs `write` (a write of the tariff file); a FileError leaves it as an Exception worded for
+// the user.
+template <typename Write> void WithTariffFileWording(Write &&write);
+
+#include "platform/FileError.h"
+
+template <typename Write> void WithTariffFileWording(Write &&write)
+{
+    try {
+        write();
+    } catch (const FileError &error) {
+        throw Exception(TariffFileMessage(error));
+    }
+}

@@ -1,0 +1,48 @@
+#include "platform/FileError.h"
+
+#include <cstring>
+#include <utility>
+
+namespace
+{
+
+QString ReasonOf(int systemError)
+{
+    return systemError == 0 ? QString() : QString::fromLocal8Bit(std::strerror(systemError));
+}
+
+QString TechnicalMessage(FileError::Failure failure, const QString &path, int systemError,
+                         const QString &section, const QString &key, const QString &fileType)
+{
+    switch (failure) {
+    case FileError::Failure::Replace:
+        return QStringLiteral("cannot replace '%1': %2").arg(path, ReasonOf(systemError));
+    case FileError::Failure::Read:
+        return QStringLiteral("cannot read '%1': %2").arg(path, ReasonOf(systemError));
+    case FileError::Failure::NotRegularFile:
+        return QStringLiteral("'%1' is a %2, not a regular file").arg(path, fileType);
+    case FileError::Failure::InvalidName:
+        return QStringLiteral("'%1': invalid name of key '%2' in section '%3'")
+            .arg(path, key, section);
+    case FileError::Failure::LineBreakInValue:
+        return QStringLiteral("'%1': the value of key '%2' holds a line break").arg(path, key);
+    case FileError::Failure::NulInValue:
+        return QStringLiteral("'%1': the value of key '%2' holds a NUL character").arg(path, key);
+    }
+    return path;
+}
+
+} // namespace
+
+FileError::FileError(Failure failure, QString path, int systemError, QString section, QString key,
+                     QString fileType)
+    : Exception(TechnicalMessage(failure, path, systemError, section, key, fileType)),
+      failure_(failure), path_(std::move(path)), systemError_(systemError),
+      section_(std::move(section)), key_(std::move(key)), fileType_(std::move(fileType))
+{
+}
+
+QString FileError::SystemReason() const
+{
+    return ReasonOf(systemError_);
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/Exception.h"
+
+#include <QString>
+
+// A file operation that failed, told neutrally: which file, what failed and the system's reason.
+// The layer that knows what the file means words it for the user; Message() is a plain
+// technical fallback.
+class FileError : public Exception
+{
+public:
+    enum class Failure {
+        Replace,          // the file's new content could not be put in place
+        Read,             // the file could not be read, so it cannot be changed safely
+        NotRegularFile,   // the file is a FIFO, socket or device; nothing of it is touched
+        InvalidName,      // a section or key name that would read back as something else
+        LineBreakInValue, // a value holding CR or LF, which would add a line
+        NulInValue,       // a value holding a NUL character
+    };
+
+    // `systemError` is an errno value, or 0. `section` and `key` name the entry of a refused
+    // write; `fileType` names a special file's kind ("FIFO", "socket", "device").
+    FileError(Failure failure, QString path, int systemError, QString section = {},
+              QString key = {}, QString fileType = {});
+
+    [[nodiscard]] Failure What() const { return failure_; }
+    [[nodiscard]] const QString &Path() const { return path_; }
+    [[nodiscard]] int SystemError() const { return systemError_; }
+    // The system's own text for SystemError() (strerror), empty when there is none.
+    [[nodiscard]] QString SystemReason() const;
+    [[nodiscard]] const QString &Section() const { return section_; }
+    [[nodiscard]] const QString &Key() const { return key_; }
+    [[nodiscard]] const QString &FileType() const { return fileType_; }
+
+private:
+    Failure failure_;
+    QString path_;
+    int systemError_;
+    QString section_;
+    QString key_;
+    QString fileType_;
+};

@@ -1,0 +1,283 @@
+// The tariff file never harms what is not ours and never hangs: files of the user's beside the
+// tariff file or beside a linked file's target, FIFOs in the file's place or beside it, a line
+// without '=', the permissions of the file, and two programs saving at the same moment. Each
+// action that could hang runs in a child process under a watchdog.
+
+#include "IniStructure.h"
+#include "ReliabilitySupport.h"
+#include "model/TariffModel.h"
+#include "platform/Exception.h"
+#include "tests/common/SeparatorScope.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace
+{
+
+using namespace std::chrono_literals;
+
+// `body` run in a child process; its text is the failure ("" when it passed).
+class Child
+{
+public:
+    explicit Child(const std::function<std::string()> &body)
+    {
+        int fds[2];
+        if (::pipe(fds) != 0)
+            throw std::runtime_error("pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(fds[0]);
+            std::string failure;
+            try {
+                failure = body();
+            } catch (const std::exception &error) {
+                failure = std::string("exception: ") + error.what();
+            }
+            const ssize_t written = ::write(fds[1], failure.data(), failure.size());
+            ::_exit(written == static_cast<ssize_t>(failure.size()) ? 0 : 1);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    Child(const Child &) = delete;
+    Child &operator=(const Child &) = delete;
+    ~Child()
+    {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::close(out_);
+    }
+
+    // The watchdog: a child that has not ended after `limit` is killed and reported as hanging.
+    std::string Finish(std::chrono::seconds limit = 10s)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline)
+                return "hangs: still running after " + std::to_string(limit.count()) + " s";
+            std::this_thread::sleep_for(10ms);
+        }
+        pid_ = -1;
+        std::string failure;
+        char buffer[1024];
+        for (ssize_t got; (got = ::read(out_, buffer, sizeof buffer)) > 0;)
+            failure.append(buffer, static_cast<std::size_t>(got));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "the child ended with status " + std::to_string(status) + " " + failure;
+        return failure;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
+std::string InChildWithWatchdog(const std::function<std::string()> &body)
+{
+    return Child(body).Finish();
+}
+
+std::string SaveError(const QString &path)
+{
+    try {
+        TariffModel(path).SaveRates(DefaultFieldTexts());
+    } catch (const Exception &error) {
+        return error.Message().toStdString();
+    }
+    return {};
+}
+
+class TariffFileSafetyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE(dir_.isValid()); }
+    [[nodiscard]] QString Path(const QString &name = QStringLiteral("RODARO.INI")) const
+    {
+        return dir_.filePath(name);
+    }
+    static void MakeFifo(const QString &path)
+    {
+        ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+    }
+
+    QTemporaryDir dir_;
+    SeparatorScope comma_{QLatin1Char(',')};
+};
+
+// A link to a file elsewhere: the save replaces the link's target and leaves the files beside
+// the target alone, whatever their names. (The sweep used to run in the target's folder and
+// delete "notes.txt.backup" beside a linked "notes.txt".)
+TEST_F(TariffFileSafetyTest, SaveThroughALinkLeavesTheFilesBesideItsTargetAlone)
+{
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const QString target = other.filePath(QStringLiteral("notes.txt"));
+    ASSERT_TRUE(PutFileBytes(target, "[ZKOUSKA]\nZkouska=0\n"));
+    const QStringList beside = {QStringLiteral("notes.txt.backup"),
+                                QStringLiteral("notes.txt.aB3xYz"),
+                                QStringLiteral("RODARO.INI.Q9w8E7")};
+    for (const QString &name : beside)
+        ASSERT_TRUE(PutFileBytes(other.filePath(name), "keep me"));
+    ASSERT_TRUE(QFile::link(target, Path()));
+
+    TariffModel(Path()).SaveRates(DefaultFieldTexts());
+    EXPECT_TRUE(QFileInfo(Path()).isSymLink());
+    EXPECT_EQ(ParseIniStructure(FileBytes(target).toStdString()).entries,
+              ExpectedSaveStructure(DefaultFieldTexts()).entries);
+    QStringList expected = beside;
+    expected << QStringLiteral("notes.txt");
+    expected.sort();
+    EXPECT_EQ(EntriesOf(other.path()), expected);
+    for (const QString &name : beside)
+        EXPECT_EQ(FileBytes(other.filePath(name)), QByteArray("keep me")) << name.toStdString();
+}
+
+// A FIFO in the tariff file's place reads like a file that cannot be read: the defaults, flag 0,
+// at once; a save and a restore refuse with a message naming the file and why. (The start-up
+// used to wait for a writer forever in open().)
+TEST_F(TariffFileSafetyTest, FifoAsTheTariffFileNeverHangs)
+{
+    MakeFifo(Path());
+    const QString path = Path();
+    const std::string failure = InChildWithWatchdog([&]() -> std::string {
+        TariffModel model(path);
+        model.SetDefaultRates();
+        if (model.Rates() != DefaultRateTable() || model.RatesSaved() != 0)
+            return "the start-up did not give the defaults";
+        const std::string expected = QStringLiteral("Soubor s tarify „%1“ nelze uložit: není to "
+                                                    "obyčejný soubor, ale pojmenovaná roura (FIFO)")
+                                         .arg(path)
+                                         .toStdString();
+        if (const std::string got = SaveError(path); got != expected)
+            return "save: \"" + got + "\" instead of \"" + expected + "\"";
+        try {
+            model.RestoreDefaults();
+            return "the restore wrote into a FIFO";
+        } catch (const Exception &error) {
+            if (error.Message().toStdString() != expected)
+                return "restore: " + error.Message().toStdString();
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_TRUE(QFileInfo(Path()).exists() && !QFileInfo(Path()).isFile());
+}
+
+// FIFOs beside the file under copy-like names (the program's own and the old one) are neither
+// opened so as to wait nor removed. (A FIFO named like a copy blocked "Uložit" forever.)
+TEST_F(TariffFileSafetyTest, FifosBesideTheFileNeverHangASave)
+{
+    const QStringList fifos = {QStringLiteral("RODARO.INI.fifo01"),
+                               QStringLiteral(".RODARO.INI.sazbomer-fifo01")};
+    for (const QString &name : fifos)
+        MakeFifo(Path(name));
+    const QString path = Path();
+    EXPECT_EQ(InChildWithWatchdog([&] { return SaveError(path); }), "");
+    QStringList expected = fifos;
+    expected << QStringLiteral("RODARO.INI");
+    expected.sort();
+    EXPECT_EQ(EntriesOf(dir_.path()), expected);
+}
+
+// Every line of the user's stays where it stood: a line without '=', a "[name" line without its
+// ']', an "=value" line. (A line without '=' used to be dropped at the next save.)
+TEST_F(TariffFileSafetyTest, LinesThatHoldNoKeyStayWhereTheyStood)
+{
+    const QByteArray original = "[ZKOUSKA]\nZkouska=1\n[Mine]\nkeyonly\nk=v\n[half\n=lonely\n"
+                                "last=1\n[EUROTEL]\nEr__Vs=x\n";
+    ASSERT_TRUE(PutFileBytes(Path(), original));
+    TariffModel model(Path());
+    model.SetDefaultRates(); // "x" is no number: the restore writes the flag 0
+    EXPECT_EQ(FileBytes(Path()), QByteArray(original).replace("Zkouska=1", "Zkouska=0"));
+
+    model.SaveRates(DefaultFieldTexts());
+    const QByteArray saved = FileBytes(Path());
+    EXPECT_TRUE(saved.startsWith("[ZKOUSKA]\nZkouska=1\n[Mine]\nkeyonly\nk=v\n[half\n=lonely\n"
+                                 "last=1\n[EUROTEL]\nEr__Vs=10,4\nEr__Vm="))
+        << saved.left(200).toStdString();
+}
+
+// The file keeps its permissions across a save; a new file gets those of the umask.
+TEST_F(TariffFileSafetyTest, SaveKeepsTheFilesPermissions)
+{
+    for (const mode_t mode : {mode_t(0640), mode_t(0600), mode_t(0664)}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(PutFileBytes(Path(), "[ZKOUSKA]\nZkouska=0\n"));
+        ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), mode), 0);
+        TariffModel(Path()).SaveRates(DefaultFieldTexts());
+        struct stat st = {};
+        ASSERT_EQ(::stat(QFile::encodeName(Path()).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode);
+    }
+    ASSERT_TRUE(QFile::remove(Path()));
+    const mode_t previous = ::umask(027);
+    TariffModel(Path()).SaveRates(DefaultFieldTexts());
+    ::umask(previous);
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+}
+
+// Two programs saving in loops at the same moment: every save succeeds and every read of the
+// file finds one whole save. (One program's sweep could delete the other's fresh copy before it
+// was locked, and that save failed with "No such file or directory".)
+TEST_F(TariffFileSafetyTest, TwoProgramsSavingAtOnceNeverFail)
+{
+    const QString path = Path();
+    TariffModel(path).SaveRates(GenerationTexts(1));
+    const auto saver = [&](long long first) {
+        return [&, first]() -> std::string {
+            const auto end = std::chrono::steady_clock::now() + 3s;
+            long long saves = 0;
+            for (long long generation = first; std::chrono::steady_clock::now() < end;
+                 generation += 2, ++saves) {
+                const FieldTexts texts = GenerationTexts(generation);
+                try {
+                    TariffModel(path).SaveRates(texts);
+                } catch (const Exception &error) {
+                    return "save " + std::to_string(saves) +
+                           " failed: " + error.Message().toStdString();
+                }
+            }
+            return saves > 10 ? std::string() : "too few saves: " + std::to_string(saves);
+        };
+    };
+    Child first(saver(2));
+    Child second(saver(3));
+
+    // Meanwhile every read must find one whole save, with the flag and the 330 texts of one
+    // generation.
+    int reads = 0;
+    const auto end = std::chrono::steady_clock::now() + 3s;
+    while (std::chrono::steady_clock::now() < end) {
+        const IniStructure file = ParseIniStructure(FileBytes(path).toStdString());
+        ASSERT_EQ(file.entries.size(), std::size_t(RateCount + 1)) << "read " << reads;
+        const std::string generation =
+            file.entries[1].value.substr(0, file.entries[1].value.find(','));
+        const IniStructure expected =
+            ExpectedSaveStructure(GenerationTexts(std::stoll(generation)));
+        ASSERT_EQ(file.entries, expected.entries) << "read " << reads;
+        ++reads;
+    }
+    EXPECT_EQ(first.Finish(30s), "");
+    EXPECT_EQ(second.Finish(30s), "");
+    EXPECT_GT(reads, 10);
+    EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+} // namespace
