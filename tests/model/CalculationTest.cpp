@@ -7,20 +7,6 @@
 
 #include <limits>
 
-namespace
-{
-
-std::array<QString, InputFieldCount> Texts(std::initializer_list<const char *> values)
-{
-    std::array<QString, InputFieldCount> texts;
-    std::size_t i = 0;
-    for (const char *value : values)
-        texts[i++] = QString::fromUtf8(value);
-    return texts;
-}
-
-} // namespace
-
 // The fees as the price list states them, written out here rather than read from the catalogue,
 // so a changed fee in the catalogue shows.
 TEST(Calculation, NoUsageCostsTheListedFee)

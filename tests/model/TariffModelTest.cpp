@@ -1,7 +1,7 @@
 #include "model/TariffModel.h"
-#include "tests/common/TariffModelTestAccess.h"
 #include "ModelTestSupport.h"
 #include "platform/Exception.h"
+#include "tests/common/TariffModelTestAccess.h"
 
 #include <gtest/gtest.h>
 

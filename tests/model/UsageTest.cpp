@@ -4,20 +4,6 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-
-std::array<QString, InputFieldCount> Texts(std::initializer_list<const char *> texts)
-{
-    std::array<QString, InputFieldCount> result;
-    std::size_t i = 0;
-    for (const char *t : texts)
-        result[i++] = QString::fromUtf8(t);
-    return result;
-}
-
-} // namespace
-
 TEST(ReadQuantity, EmptyIsZeroButSpacesAreNoNumber)
 {
     const SeparatorScope comma(QLatin1Char(','));
