@@ -1,7 +1,7 @@
 #include "ui/ChartWindow.h"
 
 #include "platform/Conversions.h"
-#include "platform/WholeFile.h"
+#include "ui/WholeFile.h"
 #include "ui/ErrorReport.h"
 
 #include <QBuffer>

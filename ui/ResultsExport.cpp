@@ -1,7 +1,7 @@
 #include "ui/ResultsExport.h"
 
 #include "model/ResultsExport.h"
-#include "platform/WholeFile.h"
+#include "ui/WholeFile.h"
 
 #include <QClipboard>
 #include <QDate>

@@ -1,4 +1,4 @@
-#include "platform/WholeFile.h"
+#include "ui/WholeFile.h"
 
 #include "platform/Exception.h"
 
