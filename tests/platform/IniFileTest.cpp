@@ -424,7 +424,9 @@ TEST_F(IniFileTest, ValueWithLineBreakOrNulIsRefusedAndNothingWritten)
         {QStringLiteral("\r\n"), LineBreakInValue},
         {QStringLiteral("1") + QChar(u'\0') + QStringLiteral("2"), NulInValue},
     };
-    for (const auto &[value, failure] : refused) {
+    for (const auto &[valueOfRow, failure] : refused) {
+        const QString &value =
+            valueOfRow; // a lambda may not capture a structured binding (clang 14)
         SCOPED_TRACE(value.toStdString());
         ExpectFileError([&] { file.WriteString("A", "k", value); }, failure, Path(),
                         {QStringLiteral("'k'")});
@@ -445,7 +447,9 @@ TEST_F(IniFileTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
         {"", "k"},    {"A]", "k"}, {"[A", "k"}, {"A B", "k"}, {"A", ""},
         {"A", "k=v"}, {"A", ";k"}, {"A", "#k"}, {"A", "[k"},  {"A", "k\n"},
     };
-    for (const auto &[section, key] : refused) {
+    for (const auto &row : refused) {
+        const char *const section = row.first;
+        const char *const key = row.second;
         SCOPED_TRACE(std::string(section) + "/" + key);
         ExpectFileError([&] { file.WriteString(section, key, QStringLiteral("1")); },
                         FileError::Failure::InvalidName, Path());
