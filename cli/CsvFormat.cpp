@@ -22,12 +22,6 @@ void Text(Output &out, QStringView text)
     out << '"';
 }
 
-void Number(Output &out, double value)
-{
-    std::array<char, 32> buffer{};
-    out << ShortestText(value, buffer);
-}
-
 } // namespace
 
 void WriteCsv(Output &out, const Report &report)
@@ -48,13 +42,13 @@ void WriteCsv(Output &out, const Report &report)
         if (report.bills) {
             for (std::size_t row = 0; row < report.table.RowCount(); ++row) {
                 out << ',';
-                Number(out, report.table.Price(row, entry.displayIndex));
+                WriteShortest(out, report.table.Price(row, entry.displayIndex));
             }
         }
         out << ',';
-        Number(out, entry.total);
+        WriteShortest(out, entry.total);
         out << ',';
-        Number(out, entry.difference);
+        WriteShortest(out, entry.difference);
         out << '\n';
     }
 }

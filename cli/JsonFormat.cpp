@@ -19,12 +19,6 @@ void String(Output &out, QStringView text)
     out << '"';
 }
 
-void Number(Output &out, double value)
-{
-    std::array<char, 32> buffer{};
-    out << ShortestText(value, buffer);
-}
-
 } // namespace
 
 void WriteJson(Output &out, const Report &report)
@@ -56,15 +50,15 @@ void WriteJson(Output &out, const Report &report)
             for (std::size_t row = 0; row < report.table.RowCount(); ++row) {
                 if (row > 0)
                     out << ',';
-                Number(out, report.table.Price(row, entry.displayIndex));
+                WriteShortest(out, report.table.Price(row, entry.displayIndex));
             }
             out << "],\"celkem\":";
         } else {
             out << ",\"cena\":";
         }
-        Number(out, entry.total);
+        WriteShortest(out, entry.total);
         out << ",\"rozdil\":";
-        Number(out, entry.difference);
+        WriteShortest(out, entry.difference);
         out << '}';
     }
     out << "\n]}\n";

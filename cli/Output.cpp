@@ -43,3 +43,9 @@ std::string_view ShortestText(double value, std::array<char, 32> &buffer)
     const char *const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
     return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 }
+
+void WriteShortest(Output &out, double value)
+{
+    std::array<char, 32> buffer{};
+    out << ShortestText(value, buffer);
+}

@@ -54,3 +54,5 @@ void Write(Output &out, OutputFormat format, const Report &report);
 
 // The shortest text that reads back to the same double, with a decimal point.
 [[nodiscard]] std::string_view ShortestText(double value, std::array<char, 32> &buffer);
+// Writes ShortestText(value): the number as CSV and JSON carry it.
+void WriteShortest(Output &out, double value);
