@@ -282,14 +282,15 @@ double StrToFloat(QStringView text)
 // Infinities and NaN never come from StrToFloat and the prices of finite rates and usage stay
 // finite, so they should not reach this function; should one do so, it gives "INF", "-INF" or
 // "NAN". StrToFloat refuses those texts, so such a value is never read back as a number.
-QString FloatToStr(double value)
+std::string_view FormatFloat(double value, FloatBuffer &buffer)
 {
+    using namespace std::string_view_literals;
     if (std::isnan(value))
-        return QStringLiteral("NAN");
+        return "NAN"sv;
     if (std::isinf(value))
-        return value > 0 ? QStringLiteral("INF") : QStringLiteral("-INF");
+        return value > 0 ? "INF"sv : "-INF"sv;
     if (value == 0.0)
-        return QStringLiteral("0"); // negative zero included
+        return "0"sv; // negative zero included
 
     // Rounded to 15 significant digits as "-d.dddddddddddddde+ddd" (14 digits after the point).
     std::array<char, 32> rounded{};
@@ -316,44 +317,49 @@ QString FloatToStr(double value)
     while (digitCount > 1 && digits[digitCount - 1] == '0')
         --digitCount;
 
-    // The longest results, "-0,0000" followed by 15 digits or "-d,ddddddddddddddE-324", fit.
-    std::array<char16_t, 32> text{};
-    qsizetype length = 0;
-    const auto put = [&](char16_t c) { text[length++] = c; };
-    const char16_t separator = decimalSeparator.unicode();
+    // The longest results, "-0.0000" followed by 15 digits or "-d.ddddddddddddddE-324", fit.
+    char *out = buffer.data();
+    const auto put = [&](char c) { *out++ = c; };
     if (negative)
-        put(u'-');
+        put('-');
 
-    // Fixed notation for at most 15 digits before the separator and at least 0.00001.
+    // Fixed notation for at most 15 digits before the point and at least 0.00001.
     const bool fixed = exponent >= -5 && exponent < SignificantDigits;
     if (fixed && exponent >= 0) {
         for (int i = 0; i <= exponent; ++i)
-            put(i < digitCount ? digits[i] : u'0');
+            put(i < digitCount ? digits[i] : '0');
         if (digitCount > exponent + 1) {
-            put(separator);
+            put('.');
             for (int i = exponent + 1; i < digitCount; ++i)
                 put(digits[i]);
         }
     } else if (fixed) {
-        put(u'0');
-        put(separator);
+        put('0');
+        put('.');
         for (int i = -1; i > exponent; --i)
-            put(u'0');
+            put('0');
         for (int i = 0; i < digitCount; ++i)
             put(digits[i]);
     } else {
         put(digits[0]);
         if (digitCount > 1) {
-            put(separator);
+            put('.');
             for (int i = 1; i < digitCount; ++i)
                 put(digits[i]);
         }
-        put(u'E');
-        std::array<char, 8> exponentText{};
-        const char *const exponentEnd =
-            std::to_chars(exponentText.begin(), exponentText.end(), exponent).ptr;
-        for (const char *e = exponentText.data(); e != exponentEnd; ++e)
-            put(*e);
+        put('E');
+        out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
     }
-    return QString::fromUtf16(text.data(), length);
+    return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
+
+QString FloatToStr(double value)
+{
+    FloatBuffer buffer;
+    const std::string_view text = FormatFloat(value, buffer);
+    std::array<char16_t, std::tuple_size_v<FloatBuffer>> wide{};
+    const char16_t separator = decimalSeparator.unicode();
+    for (std::size_t i = 0; i < text.size(); ++i)
+        wide[i] = text[i] == '.' ? separator : char16_t(text[i]);
+    return QString::fromUtf16(wide.data(), static_cast<qsizetype>(text.size()));
 }

@@ -3,7 +3,9 @@
 #include <QChar>
 #include <QString>
 #include <QStringView>
+#include <array>
 #include <optional>
+#include <string_view>
 
 // Number <-> text conversions of the program. Both use one process-wide decimal separator,
 // '.' until SetDecimalSeparator is called (start-up takes it from the system locale).
@@ -23,6 +25,11 @@ void SetDecimalSeparator(QChar separator);
 // ... accepting the process-wide separator, a comma or a point (one of them, at most once), for
 // texts that may have been written under another locale.
 [[nodiscard]] std::optional<double> TryStrToFloatAnySeparator(QStringView text);
+
+using FloatBuffer = std::array<char, 32>;
+// FloatToStr's text with a decimal point, whatever the process-wide separator: the same 15
+// significant digits for files other programs read. Written into `buffer`.
+[[nodiscard]] std::string_view FormatFloat(double value, FloatBuffer &buffer);
 
 // General format with at most 15 significant digits, trailing zeros dropped, no thousands
 // separator, the current decimal separator; scientific ("1,5E-7") outside fixed range.
