@@ -133,10 +133,10 @@ void BM_ChartWindow_FirstOpening(benchmark::State &state)
     for (int i = 0; i < InputFieldCount; ++i)
         texts[static_cast<std::size_t>(i)] = QStringLiteral("%1").arg(i * 7 % 40);
     const Calculation calculation = ::Calculate(texts, Form1->Model().Rates());
-    const Ranking ranking = RankResults(calculation.results);
+    const Summary summary = Summarize(calculation);
     for (auto _ : state) {
         auto *chart = new ChartWindow(PlatformSaveDialog(), Form2);
-        chart->ShowResults(calculation, ranking);
+        chart->ShowResults(calculation, summary);
         chart->show();
         benchmark::DoNotOptimize(chart->Picture(1).constBits());
         state.PauseTiming();

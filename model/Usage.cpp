@@ -9,11 +9,6 @@ constexpr std::array<std::string_view, 6> LineCaptions = {
     "Eurotel", "Oskar", "T-Mobile", "Telecom", "WAP", "Počet odeslaných SMS"};
 constexpr std::array<std::string_view, 3> BandCaptions = {"Špička", "Mimo špičku", "Noční hodiny"};
 
-QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 std::string_view Caption(UsageLine line)
@@ -24,15 +19,6 @@ std::string_view Caption(UsageLine line)
 std::string_view Caption(Band band)
 {
     return BandCaptions[static_cast<std::size_t>(band)];
-}
-
-QString InputFieldName(std::size_t index)
-{
-    const InputField &field = InputFields[index];
-    QString name = FromUtf8(Caption(field.line));
-    if (field.band)
-        name += QStringLiteral(", ") + FromUtf8(Caption(*field.band));
-    return name;
 }
 
 double ReadQuantity(QStringView text)

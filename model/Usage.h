@@ -55,9 +55,6 @@ inline constexpr std::array<InputField, InputFieldCount> InputFields = {{
     {UsageLine::Sms, std::nullopt, &UsageRecord::SmsCount},
 }};
 
-// The name of input field Edit(index+1) in words: "Eurotel, Špička", "WAP".
-[[nodiscard]] QString InputFieldName(std::size_t index);
-
 // The empty text is 0 (exact comparison: spaces are not empty); anything else goes through
 // StrToFloat and may raise EConvertError.
 [[nodiscard]] double ReadQuantity(QStringView text);

@@ -1,12 +1,14 @@
 #include "ui/ChartWindow.h"
 
 #include "platform/Conversions.h"
-#include "ui/WholeFile.h"
+#include "report/UsageTexts.h"
 #include "ui/ErrorReport.h"
+#include "ui/WholeFile.h"
 
 #include <QBuffer>
 #include <QDate>
 #include <QHBoxLayout>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -64,11 +66,43 @@ void DrawLegend(QPainter &painter, const QRect &area, const QPalette &palette)
                     QStringLiteral("nejlevnější"), metrics);
 }
 
+// The title's lines, each wrapped to the width: the first in bold.
+int TitleHeight(const QStringList &title, const QFont &font, int width)
+{
+    int height = 0;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        const QFontMetrics metrics(i == 0 ? Bold(font) : font);
+        height += metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i]).height();
+    }
+    return height;
+}
+
+// Draws the title at the top of the area and returns its height with the gap below it.
+int DrawTitle(QPainter &painter, const QRect &area, const QStringList &title, const QFont &font)
+{
+    if (title.isEmpty())
+        return 0;
+    const int width = area.width() - 2 * Margin;
+    int y = area.top() + Margin;
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        painter.setFont(i == 0 ? Bold(font) : font);
+        const QRect box =
+            painter.fontMetrics().boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i]);
+        painter.drawText(QRect(area.left() + Margin, y, width, box.height()), Qt::TextWordWrap,
+                         title[i]);
+        y += box.height();
+    }
+    painter.setFont(font);
+    return y - area.top() - Margin + Gap;
+}
+
 // Everything is placed on whole logical pixels, so edges stay sharp at every scale factor.
-void PaintChart(QPainter &painter, const QRect &area, const std::vector<ChartBar> &bars,
-                const QPalette &palette, const QFont &font)
+void PaintChart(QPainter &painter, QRect area, const std::vector<ChartBar> &bars,
+                const QStringList &title, const QPalette &palette, const QFont &font)
 {
     painter.fillRect(area, palette.color(QPalette::Base));
+    painter.setPen(palette.color(QPalette::Text));
+    area.setTop(area.top() + DrawTitle(painter, area, title, font));
     painter.setFont(font);
     DrawLegend(painter, area, palette);
     if (bars.empty())
@@ -145,6 +179,7 @@ public:
     }
 
     std::vector<ChartBar> bars;
+    QStringList title; // what the chart shows: the prices in Kč, the date, the usage
 
     [[nodiscard]] QSize sizeHint() const override { return HeightFor(RowHeight, DefaultWidth); }
     [[nodiscard]] QSize minimumSizeHint() const override
@@ -152,12 +187,16 @@ public:
         return HeightFor(MinRowHeight, DefaultWidth / 2);
     }
 
-    void Paint(QPainter &painter) const { PaintChart(painter, rect(), bars, palette(), font()); }
+    void Paint(QPainter &painter) const
+    {
+        PaintChart(painter, rect(), bars, title, palette(), font());
+    }
 
 private:
     [[nodiscard]] QSize HeightFor(int rowHeight, int width) const
     {
-        return {width, 2 * Margin + LegendHeight(font()) + Gap + TariffCount * rowHeight};
+        return {width, 2 * Margin + TitleHeight(title, font(), width - 2 * Margin) + Gap +
+                           LegendHeight(font()) + Gap + TariffCount * rowHeight};
     }
 
 protected:
@@ -168,16 +207,13 @@ protected:
     }
 };
 
-std::vector<ChartBar> ChartBars(std::span<const TariffResult, TariffCount> results,
-                                const Ranking &ranking)
+std::vector<ChartBar> ChartBars(const Summary &summary)
 {
     std::vector<ChartBar> bars;
-    bars.reserve(results.size());
-    for (const std::size_t position : ranking.order) {
-        const TariffResult &result = results[position];
-        bars.push_back({result.tariff->op, Utf8(result.tariff->name), result.price,
-                        FloatToStr(result.price), ranking.IsCheapest(position)});
-    }
+    bars.reserve(TariffCount);
+    for (const TariffLine *line : summary.InOrder(Summary::Order::Price))
+        bars.push_back({line->tariff->op, Utf8(line->tariff->name), line->price,
+                        FloatToStr(line->price), line->cheapest});
     return bars;
 }
 
@@ -212,9 +248,13 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
         resize(sizeHint().boundedTo(screen->availableGeometry().size()));
 }
 
-void ChartWindow::ShowResults(const Calculation &calculation, const Ranking &ranking)
+void ChartWindow::ShowResults(const Calculation &calculation, const Summary &summary)
 {
-    view_->bars = ChartBars(calculation.results, ranking);
+    view_->bars = ChartBars(summary);
+    view_->title = {QStringLiteral("Měsíční ceny tarifů v Kč, %1")
+                        .arg(QLocale(QLocale::Czech)
+                                 .toString(QDate::currentDate(), QStringLiteral("d. M. yyyy"))),
+                    QStringLiteral("Využití: ") + UsageText(calculation.usage)};
     view_->setAccessibleDescription(Description(view_->bars));
     view_->update();
 }
@@ -222,6 +262,11 @@ void ChartWindow::ShowResults(const Calculation &calculation, const Ranking &ran
 const std::vector<ChartBar> &ChartWindow::Bars() const
 {
     return view_->bars;
+}
+
+const QStringList &ChartWindow::Title() const
+{
+    return view_->title;
 }
 
 void ChartWindow::SetSaveDialog(SaveDialog saveDialog)
@@ -240,14 +285,12 @@ QImage ChartWindow::Picture(qreal pixelRatio) const
 
 void ChartWindow::SaveImage()
 {
-    const QString chosen = saveDialog_(
-        this, QStringLiteral("Uložit obrázek"),
-        InDocuments(
-            QStringLiteral("sazbomer-graf-%1.png").arg(QDate::currentDate().toString(Qt::ISODate))),
-        QStringLiteral("Obrázky PNG (*.png)"));
-    if (chosen.isEmpty())
+    const QString path = AskSavePath(
+        this, saveDialog_, QStringLiteral("Uložit obrázek"),
+        QStringLiteral("sazbomer-graf-%1.png").arg(QDate::currentDate().toString(Qt::ISODate)),
+        QStringLiteral("Obrázky PNG (*.png)"), QStringLiteral("png"));
+    if (path.isEmpty())
         return;
-    const QString path = WithDefaultSuffix(chosen, QStringLiteral("png"));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

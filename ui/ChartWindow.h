@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/Calculation.h"
-#include "model/Ranking.h"
+#include "report/Ranking.h"
 #include "ui/SaveDialog.h"
 
 #include <QDialog>
@@ -19,8 +19,7 @@ struct ChartBar {
 };
 
 // The bars of a calculation's 30 prices from the cheapest up.
-[[nodiscard]] std::vector<ChartBar> ChartBars(std::span<const TariffResult, TariffCount> results,
-                                              const Ranking &ranking);
+[[nodiscard]] std::vector<ChartBar> ChartBars(const Summary &summary);
 
 class ChartView;
 
@@ -34,8 +33,10 @@ class ChartWindow : public QDialog
 public:
     ChartWindow(SaveDialog saveDialog, QWidget *parent);
 
-    void ShowResults(const Calculation &calculation, const Ranking &ranking);
+    void ShowResults(const Calculation &calculation, const Summary &summary);
     [[nodiscard]] const std::vector<ChartBar> &Bars() const;
+    // The title the chart and its picture carry: what the prices are, the date and the usage.
+    [[nodiscard]] const QStringList &Title() const;
     void SetSaveDialog(SaveDialog saveDialog);
 
     // The chart as the window shows it, at the given device pixel ratio.

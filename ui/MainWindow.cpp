@@ -5,6 +5,8 @@
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
+#include "report/Captions.h"
+#include "report/UsageTexts.h"
 #include "ui/ErrorReport.h"
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
@@ -137,7 +139,7 @@ void TForm1::BuildInputPanel()
         const int column = input.band ? int(*input.band) : BandlessColumn;
         auto *field = new QLineEdit(panel);
         field->setObjectName(FieldName(int(i) + 1));
-        field->setAccessibleName(InputFieldName(i));
+        field->setAccessibleName(FieldCaption(i));
         field->setGeometry(GridLeft + column * GridColumnPitch, RowTop + row * RowPitch, FieldWidth,
                            FieldHeight);
         LimitTypedLength(field);
@@ -272,7 +274,7 @@ void TForm1::RadioButton1Click(QObject *)
 
 void TForm1::ApplyProfile(int index)
 {
-    const UsageProfile &profile = UsageProfiles[std::size_t(index)];
+    const auto texts = ProfileFieldTexts(UsageProfiles[std::size_t(index)]);
     for (std::size_t i = 0; i < inputs_.size(); ++i)
-        inputs_[i]->setText(QString::number(profile.fieldValues[i]));
+        inputs_[i]->setText(texts[i]);
 }

@@ -1,25 +1,24 @@
 #include "ui/ResultsExport.h"
 
-#include "model/ResultsExport.h"
+#include "report/ResultsExport.h"
 #include "ui/WholeFile.h"
 
 #include <QClipboard>
 #include <QDate>
 #include <QGuiApplication>
 
-void CopyResults(const Calculation &calculation, const Ranking &ranking)
+void CopyResults(const Summary &summary)
 {
-    QGuiApplication::clipboard()->setText(TabSeparatedResults(calculation, ranking));
+    QGuiApplication::clipboard()->setText(TabSeparatedResults(summary));
 }
 
 void SaveResultsAsCsv(QWidget *owner, const SaveDialog &dialog, const Calculation &calculation,
-                      const Ranking &ranking)
+                      const Summary &summary)
 {
-    const QString chosen = dialog(owner, QStringLiteral("Uložit jako CSV"),
-                                  InDocuments(DefaultCsvName(QDate::currentDate())),
-                                  QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"));
-    if (chosen.isEmpty())
-        return;
-    WriteWholeFile(WithDefaultSuffix(chosen, QStringLiteral("csv")),
-                   CsvResults(calculation, ranking));
+    const QDate today = QDate::currentDate();
+    const QString path = AskSavePath(
+        owner, dialog, QStringLiteral("Uložit jako CSV"), DefaultCsvName(today),
+        QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"), QStringLiteral("csv"));
+    if (!path.isEmpty())
+        WriteWholeFile(path, CsvResults(calculation, summary, today));
 }

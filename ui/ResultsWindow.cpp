@@ -1,6 +1,7 @@
 #include "ui/ResultsWindow.h"
 
 #include "platform/Conversions.h"
+#include "report/ResultTexts.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
 #include "ui/ResultsExport.h"
@@ -166,17 +167,17 @@ int TForm2::ShowModal()
 
 void TForm2::ShowCalculation(const Calculation &calculation)
 {
-    ranking_ = RankResults(calculation.results);
+    summary_ = Summarize(calculation);
     for (std::size_t position = 0; position < calculation.results.size(); ++position) {
         const TariffResult &result = calculation.results[position];
         SetResult(*result.tariff, FloatToStr(result.price));
-        Mark(std::size_t(result.tariff->index), ranking_.IsCheapest(position));
+        Mark(std::size_t(result.tariff->index), summary_.lines[position].cheapest);
     }
     calculation_ = calculation;
     for (QAction *action : actions_)
         action->setEnabled(true);
     if (chart_)
-        chart_->ShowResults(calculation, ranking_);
+        chart_->ShowResults(calculation, summary_);
 }
 
 // The cheapest row: bold, on the palette's highlight (a band behind its two labels, inside the
@@ -233,14 +234,14 @@ void TForm2::Button1Click(QObject *)
 void TForm2::CopyResults()
 {
     if (calculation_)
-        ::CopyResults(*calculation_, ranking_);
+        ::CopyResults(summary_);
 }
 
 void TForm2::SaveResultsCsv()
 {
     if (calculation_)
         SaveResultsAsCsv(this, saveDialog_ ? saveDialog_ : PlatformSaveDialog(), *calculation_,
-                         ranking_);
+                         summary_);
 }
 
 void TForm2::ShowChart()
@@ -249,7 +250,7 @@ void TForm2::ShowChart()
         return;
     if (!chart_) {
         chart_ = new ChartWindow(saveDialog_ ? saveDialog_ : PlatformSaveDialog(), this);
-        chart_->ShowResults(*calculation_, ranking_);
+        chart_->ShowResults(*calculation_, summary_);
     }
     chart_->exec();
 }
@@ -263,7 +264,7 @@ void TForm2::SetSaveDialog(SaveDialog saveDialog)
 
 QString TForm2::ToolTipOf(std::size_t position) const
 {
-    return calculation_ ? ResultToolTip(calculation_->results, ranking_, position) : QString();
+    return calculation_ ? ResultToolTip(*calculation_, summary_, position) : QString();
 }
 
 std::optional<std::size_t> TForm2::PositionOf(const QWidget *widget) const

@@ -2,7 +2,7 @@
 
 #include "model/Calculation.h"
 #include "model/Catalogue.h"
-#include "model/Ranking.h"
+#include "report/Ranking.h"
 #include "ui/DialogPlacement.h"
 #include "ui/SaveDialog.h"
 
@@ -15,8 +15,8 @@ class QAction;
 class QLabel;
 class QMenu;
 
-// The results window (Form2): the prices of the 30 tariffs of the last calculation, by operator, the
-// cheapest marked; each tariff's tooltip tells its rank, the difference to the cheapest and
+// The results window (Form2): the prices of the 30 tariffs of the last calculation, by operator,
+// the cheapest marked; each tariff's tooltip tells its rank, the difference to the cheapest and
 // what the price is made of. The context menu (and its shortcuts) copies the table, saves it as
 // CSV and opens the chart, which is a child window of this one.
 class TForm2 : public QDialog
@@ -62,7 +62,7 @@ private:
     std::array<QLabel *, TariffCount> results_{};
     std::array<QWidget *, TariffCount> markers_{}; // made when a row is first marked
     std::optional<Calculation> calculation_;
-    Ranking ranking_;
+    Summary summary_;
     QMenu *menu_ = nullptr; // made at its first opening
     std::array<QAction *, 3> actions_{};
     ChartWindow *chart_ = nullptr; // made at its first opening

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
 #include <QStandardPaths>
 
 SaveDialog PlatformSaveDialog()
@@ -13,13 +14,34 @@ SaveDialog PlatformSaveDialog()
     };
 }
 
-QString InDocuments(const QString &fileName)
+QString SaveFolder()
 {
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-        .filePath(fileName);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 
-QString WithDefaultSuffix(const QString &path, const QString &suffix)
+namespace
 {
-    return QFileInfo(path).suffix().isEmpty() ? path + QLatin1Char('.') + suffix : path;
+
+bool MayReplace(QWidget *owner, const QString &path)
+{
+    return QMessageBox::question(owner, QStringLiteral("Potvrdit uložení"),
+                                 QStringLiteral("Soubor „%1“ již existuje.\nChcete jej nahradit?")
+                                     .arg(QDir::toNativeSeparators(path)),
+                                 QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace
+
+QString AskSavePath(QWidget *owner, const SaveDialog &dialog, const QString &caption,
+                    const QString &fileName, const QString &filter, const QString &suffix)
+{
+    const QString chosen = dialog(owner, caption, QDir(SaveFolder()).filePath(fileName), filter);
+    if (chosen.isEmpty() || !QFileInfo(chosen).suffix().isEmpty())
+        return chosen;
+    const QString path = chosen + QLatin1Char('.') + suffix;
+    if (QFileInfo::exists(path) && !MayReplace(owner, path))
+        return {};
+    return path;
 }

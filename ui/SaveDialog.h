@@ -12,8 +12,14 @@ using SaveDialog = std::function<QString(QWidget *owner, const QString &caption,
 
 [[nodiscard]] SaveDialog PlatformSaveDialog();
 
-// The suggested path of a file to save: `fileName` in the user's documents folder.
-[[nodiscard]] QString InDocuments(const QString &fileName);
+// The folder files are saved to unless the user chooses another: the documents folder, or the
+// home folder when there is none (never the working directory).
+[[nodiscard]] QString SaveFolder();
 
-// The path with ".<suffix>" added when the chosen name has no suffix of its own.
-[[nodiscard]] QString WithDefaultSuffix(const QString &path, const QString &suffix);
+// What to save a file of the given suffix ("csv") as: `dialog` asks, suggesting `fileName` in
+// SaveFolder(); a chosen name without a suffix gets ".<suffix>". The dialog asked before
+// replacing the name the user typed; when the suffix makes it another file that exists, the
+// user is asked here whether to replace it. Empty when the user cancels either question.
+[[nodiscard]] QString AskSavePath(QWidget *owner, const SaveDialog &dialog, const QString &caption,
+                                  const QString &fileName, const QString &filter,
+                                  const QString &suffix);

@@ -118,8 +118,8 @@ void MainWindowTest::startState()
         QVERIFY(Field(number)->text().isEmpty());
     QCOMPARE(Total(), QStringLiteral("0"));
     QCOMPARE(Find<QLabel>(Form1, "Label1")->text(), QStringLiteral("Počet provolaných minut:"));
-    QCOMPARE(Field(1)->accessibleName(), QStringLiteral("Eurotel, Špička"));
-    QCOMPARE(Field(12)->accessibleName(), QStringLiteral("Telecom, Noční hodiny"));
+    QCOMPARE(Field(1)->accessibleName(), QStringLiteral("Eurotel, špička"));
+    QCOMPARE(Field(12)->accessibleName(), QStringLiteral("Telecom, noční hodiny"));
     QCOMPARE(Field(14)->accessibleName(), QStringLiteral("Počet odeslaných SMS"));
     const std::pair<const char *, const char *> buttons[] = {{"Button1", "Spočítat"},
                                                              {"Button4", "Vynulovat"},

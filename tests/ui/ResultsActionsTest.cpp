@@ -3,10 +3,10 @@
 
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
 #include "tests/common/FileSizeLimit.h"
 #include "ui/ChartWindow.h"
-#include "app/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 
@@ -14,10 +14,12 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QFileInfo>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -126,32 +128,36 @@ void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
-// The rows of an exported table, comment lines left out, split at `separator`.
-QList<QStringList> Rows(const QString &text, QChar separator)
+// The first `count` lines of an exported table, split at `separator` (no field of the table
+// holds it).
+QList<QStringList> Rows(const QString &text, QChar separator, int count = TariffCount + 1)
 {
     QList<QStringList> rows;
     for (const QString &line :
-         text.split(QRegularExpression(QStringLiteral("\r?\n")), Qt::SkipEmptyParts))
-        if (!line.startsWith(QLatin1Char('#')))
-            rows << line.split(separator);
+         text.split(QRegularExpression(QStringLiteral("\r?\n"))).mid(0, count))
+        rows << line.split(separator);
     return rows;
 }
 
 // The table must be the one the labels show, row by row in the window's order, with each
-// tariff's rank as its tooltip tells it.
+// tariff's rank and difference to the cheapest as its tooltip tells them.
 void CompareWithLabels(const QList<QStringList> &rows)
 {
     QCOMPARE(rows.size(), TariffCount + 1);
-    QCOMPARE(rows[0], (QStringList{"Operátor", "Tarif", "Cena (Kč)", "Pořadí"}));
+    QCOMPARE(rows[0], (QStringList{"Operátor", "Tarif", "Cena (Kč)", "Rozdíl (Kč)", "Pořadí"}));
     for (int i = 0; i < TariffCount; ++i) {
         const Tariff &tariff = *TariffsInDisplayOrder()[static_cast<std::size_t>(i)];
         const QStringList &row = rows[i + 1];
-        QCOMPARE(row.size(), 4);
+        QCOMPARE(row.size(), 5);
         QCOMPARE(row[0], Utf8(InfoOf(tariff.op).name));
         QCOMPARE(row[1], NameLabel(tariff)->text());
         QCOMPARE(row[2], PriceLabel(tariff)->text());
-        QCOMPARE(row[3] + QStringLiteral(". nejlevnější z 30"),
-                 ToolTipOver(PriceLabel(tariff)).section(QLatin1Char('\n'), 0, 0));
+        const QStringList tip = ToolTipOver(PriceLabel(tariff)).split(QLatin1Char('\n'));
+        QCOMPARE(row[4] + QStringLiteral(". nejlevnější z 30"), tip[0]);
+        const QString difference = tip[1].startsWith(QStringLiteral("o "))
+                                       ? tip[1].section(QChar(0xA0), 0, 0).mid(2)
+                                       : QStringLiteral("0");
+        QCOMPARE(row[3], difference);
     }
 }
 
@@ -207,6 +213,9 @@ private slots:
     void failedSaveLeavesNothingBehind_data();
     void failedSaveLeavesNothingBehind();
     void chartRanksFromTheCheapestAndSavesAPicture();
+    void exportsAskBeforeReplacingTheNameWithItsSuffix_data();
+    void exportsAskBeforeReplacingTheNameWithItsSuffix();
+    void exportsStartInTheDocumentsFolderElseHome();
 };
 
 void ResultsActionsTest::cheapestIsMarkedAndZpetKeepsTheFocus()
@@ -243,7 +252,7 @@ void ResultsActionsTest::tiedCheapestAreAllMarkedAndShareTheRank()
                  QStringLiteral("1. nejlevnější z 30"));
         const QStringList odepis = ToolTipOver(PriceLabel(ByCode("Oo"))).split('\n');
         QCOMPARE(odepis[0], QStringLiteral("7. nejlevnější z 30"));
-        QCOMPARE(odepis[1], QStringLiteral("o 10,5 dražší než Go Original"));
+        QCOMPARE(odepis[1], QStringLiteral("o 10,5\u00A0Kč dražší než „Go Original“"));
     });
 }
 
@@ -268,7 +277,7 @@ void ResultsActionsTest::nothingIsMarkedWhenAllPricesAreEqual()
         QCOMPARE(MarkedTariffs(), QStringList());
         const QStringList tip = ToolTipOver(PriceLabel(ByCode("Eop"))).split('\n');
         QCOMPARE(tip[0], QStringLiteral("1. nejlevnější z 30"));
-        QCOMPARE(tip[1], QStringLiteral("Měsíční paušál: 1002,72"));
+        QCOMPARE(tip[1], QStringLiteral("Měsíční paušál: 1002,72\u00A0Kč"));
     });
 }
 
@@ -286,27 +295,27 @@ void ResultsActionsTest::toolTipOfTheWorkedExample()
         // Oskarta 504,54, Na zisk 512,5, Twist SMS 532,7, Go Fun 534,9, Twist Standart 549,9,
         // Twist Extra 569,7, Go Original 572,4, 20 Start HIT 573,93. 635,93 − 409,3 = 226,63.
         QCOMPARE(lines[0], QStringLiteral("11. nejlevnější z 30"));
-        QCOMPARE(lines[1], QStringLiteral("o 226,63 dražší než Go Quatro"));
+        QCOMPARE(lines[1], QStringLiteral("o 226,63\u00A0Kč dražší než „Go Quatro“"));
         QCOMPARE(lines.mid(2), (QStringList{
-                                   "Vlastní síť, špička: 10 × 10,4 = 104",
-                                   "Měsíční paušál: 204,75",
-                                   "Vlastní síť, mimo špičku: 20 × 2,84 = 56,8",
-                                   "Vlastní síť, noc: 30 × 2,84 = 85,2",
-                                   "Jiná síť, špička: 5 × 10,4 = 52",
-                                   "Jiná síť, noc: 7 × 6,93 = 48,51",
-                                   "Pevná síť, špička: 1 × 10,4 = 10,4",
-                                   "WAP: 3 × 2,84 = 8,52",
-                                   "SMS: 25 × 2,63 = 65,75",
-                                   "Celkem: 635,93",
+                                   "Měsíční paušál: 204,75\u00A0Kč",
+                                   "Vlastní síť, špička: 10 × 10,4\u00A0Kč = 104\u00A0Kč",
+                                   "Vlastní síť, mimo špičku: 20 × 2,84\u00A0Kč = 56,8\u00A0Kč",
+                                   "Vlastní síť, noc: 30 × 2,84\u00A0Kč = 85,2\u00A0Kč",
+                                   "Jiná síť, špička: 5 × 10,4\u00A0Kč = 52\u00A0Kč",
+                                   "Jiná síť, noc: 7 × 6,93\u00A0Kč = 48,51\u00A0Kč",
+                                   "Pevná síť, špička: 1 × 10,4\u00A0Kč = 10,4\u00A0Kč",
+                                   "WAP: 3 × 2,84\u00A0Kč = 8,52\u00A0Kč",
+                                   "SMS: 25 × 2,63\u00A0Kč = 65,75\u00A0Kč",
+                                   "Celkem: 635,93\u00A0Kč",
                                }));
         // Every tariff's breakdown adds up to the price its label shows.
         for (const Tariff *tariff : TariffsInDisplayOrder()) {
             double sum = 0;
             for (const QString &line : ToolTipOver(PriceLabel(*tariff)).split('\n')) {
-                if (line.startsWith(QStringLiteral("Měsíční paušál: ")))
-                    sum += Number(line.section(QStringLiteral(": "), 1));
-                else if (line.contains(QStringLiteral(" = ")))
-                    sum += Number(line.section(QStringLiteral(" = "), 1));
+                const QString amount = line.section(QChar(0xA0), -2, -2).section(' ', -1);
+                if (line.startsWith(QStringLiteral("Měsíční paušál: ")) ||
+                    line.contains(QStringLiteral(" = ")))
+                    sum += Number(amount);
             }
             const double shown = Number(PriceLabel(*tariff)->text());
             QVERIFY2(std::abs(sum - shown) <= 1e-9 * std::max(1.0, std::abs(shown)),
@@ -314,7 +323,7 @@ void ResultsActionsTest::toolTipOfTheWorkedExample()
         }
         // The cheapest has no difference line.
         QCOMPARE(ToolTipOver(PriceLabel(ByCode("Egq"))).split('\n')[1],
-                 QStringLiteral("Vlastní síť, špička: 10 × 6,9 = 69"));
+                 QStringLiteral("Vlastní síť, špička: 10 × 6,9\u00A0Kč = 69\u00A0Kč"));
     });
 }
 
@@ -408,17 +417,15 @@ void ResultsActionsTest::savedCsvIsWhatTheLabelsShow()
     WithResults([&] {
         Press(Qt::Key_S, Qt::ControlModifier);
         QCOMPARE(stub.calls, 1);
-        QCOMPARE(stub.offered,
-                 QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                     .filePath(QStringLiteral("sazbomer-%1.csv")
-                                   .arg(QDate::currentDate().toString(Qt::ISODate))));
+        QCOMPARE(QFileInfo(stub.offered).fileName(),
+                 QStringLiteral("sazbomer-%1.csv").arg(QDate::currentDate().toString(Qt::ISODate)));
         // No suffix given: the file gets ".csv".
         const QByteArray bytes = FileBytes(stub.answer + QStringLiteral(".csv"));
         QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
         const QString text = QString::fromUtf8(bytes.mid(3));
         CompareWithLabels(Rows(text, QLatin1Char(';')));
-        QVERIFY(text.startsWith(QStringLiteral("# ")));
-        QVERIFY(text.contains(QStringLiteral("\r\n# Eurotel, Mimo špičku: 20\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\n\r\nVyužití;Množství\r\n")));
+        QVERIFY(text.contains(QStringLiteral("\r\nEurotel, mimo špičku;20\r\n")));
         QCOMPARE(Entries(folder.path()), QStringList{"ceny.csv"});
 
         // Cancelling the dialog writes nothing.
@@ -524,6 +531,19 @@ void ResultsActionsTest::chartRanksFromTheCheapestAndSavesAPicture()
                          (QStringList{"Go Quatro", "Na jistotu", "Oskarta", "Na zisk"}));
                 QCOMPARE(shown.back(), QStringLiteral("Business 600"));
 
+                // The picture says what it shows: the prices in Kč, the date, the usage.
+                const QStringList title = chart->Title();
+                QCOMPARE(title.size(), 2);
+                QVERIFY2(title[0].contains(QStringLiteral("v Kč")), qPrintable(title[0]));
+                QVERIFY2(title[0].contains(
+                             QLocale(QLocale::Czech)
+                                 .toString(QDate::currentDate(), QStringLiteral("d. M. yyyy"))),
+                         qPrintable(title[0]));
+                QCOMPARE(title[1],
+                         QStringLiteral("Využití: Eurotel, špička: 10; Eurotel, mimo špičku: 20; "
+                                        "Eurotel, noční hodiny: 30; Oskar, špička: 5; T-Mobile, "
+                                        "noční hodiny: 7; Telecom, špička: 1; WAP: 3; Počet "
+                                        "odeslaných SMS: 25"));
                 Click(Find<QPushButton>(chart, "SaveImageButton"));
                 const QImage picture(stub.answer);
                 QVERIFY(!picture.isNull());
@@ -540,6 +560,116 @@ void ResultsActionsTest::chartRanksFromTheCheapestAndSavesAPicture()
         QCOMPARE(opened, 1);
         QVERIFY(Form2->isVisible());
     });
+}
+
+// Saves through the results window ("csv") or the chart ("png"), the dialog answering `answer`;
+// `onQuestion` handles each message box the save brings.
+void SaveThrough(const QString &kind, const QString &answer,
+                 const std::function<void(QMessageBox *)> &onQuestion, DialogStub &stub)
+{
+    stub.answer = answer;
+    Form2->SetSaveDialog(stub.Dialog());
+    ActivateResults();
+    const auto handleBoxes = [&](const std::function<void()> &save) {
+        RunWithModals(save, [&](QWidget *modal) {
+            auto *box = qobject_cast<QMessageBox *>(modal);
+            QVERIFY(box);
+            onQuestion(box);
+        });
+    };
+    if (kind == QStringLiteral("csv")) {
+        handleBoxes([] { Press(Qt::Key_S, Qt::ControlModifier); });
+        return;
+    }
+    RunWithModals([] { Press(Qt::Key_G, Qt::ControlModifier); },
+                  [&](QWidget *modal) {
+                      auto *chart = qobject_cast<ChartWindow *>(modal);
+                      QVERIFY(chart);
+                      handleBoxes([&] { Click(Find<QPushButton>(chart, "SaveImageButton")); });
+                      chart->reject();
+                  });
+}
+
+void ResultsActionsTest::exportsAskBeforeReplacingTheNameWithItsSuffix_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("CSV") << "csv";
+    QTest::newRow("PNG") << "png";
+}
+
+// The user types "vysledky": the dialog checked that name, but "vysledky.<suffix>" is what
+// would be written, so that is what the question is about.
+void ResultsActionsTest::exportsAskBeforeReplacingTheNameWithItsSuffix()
+{
+    QFETCH(QString, kind);
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    QTemporaryDir folder;
+    const QString typed = QDir(folder.path()).filePath(QStringLiteral("vysledky"));
+    const QString written = typed + QLatin1Char('.') + kind;
+    const QByteArray old = "someone else's file\n";
+    {
+        QFile file(written);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(old) == old.size());
+    }
+    DialogStub stub;
+    WithResults([&] {
+        QStringList questions;
+        SaveThrough(
+            kind, typed,
+            [&](QMessageBox *box) {
+                questions << box->text();
+                box->button(QMessageBox::No)->click();
+            },
+            stub);
+        QCOMPARE(questions.size(), 1);
+        QVERIFY2(questions[0].contains(QStringLiteral("„%1“").arg(written)),
+                 qPrintable(questions[0]));
+        QCOMPARE(FileBytes(written), old);
+        QCOMPARE(Entries(folder.path()), QStringList{QFileInfo(written).fileName()});
+
+        SaveThrough(
+            kind, typed, [&](QMessageBox *box) { box->button(QMessageBox::Yes)->click(); }, stub);
+        QVERIFY(FileBytes(written) != old);
+        QCOMPARE(Entries(folder.path()), QStringList{QFileInfo(written).fileName()});
+
+        // A new name brings no question, and gets its suffix.
+        int boxes = 0;
+        SaveThrough(
+            kind, QDir(folder.path()).filePath(QStringLiteral("nove")),
+            [&](QMessageBox *box) { ++boxes, box->reject(); }, stub);
+        QCOMPARE(boxes, 0);
+        QVERIFY(QFileInfo::exists(QDir(folder.path()).filePath("nove." + kind)));
+    });
+}
+
+// The dialogs suggest the documents folder, or the home folder when there is none, never the
+// working directory.
+void ResultsActionsTest::exportsStartInTheDocumentsFolderElseHome()
+{
+    Windows windows;
+    windows.ShowMain();
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    const QString date = QDate::currentDate().toString(Qt::ISODate);
+    DialogStub stub;
+    WithResults([&] {
+        for (const bool documents : {false, true}) {
+            if (documents)
+                QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Documents")));
+            const QString folder =
+                documents ? QDir(home.path()).filePath(QStringLiteral("Documents")) : home.path();
+            SaveThrough(
+                QStringLiteral("csv"), QString(), [](QMessageBox *) {}, stub);
+            QCOMPARE(stub.offered, QDir(folder).filePath("sazbomer-" + date + ".csv"));
+            SaveThrough(
+                QStringLiteral("png"), QString(), [](QMessageBox *) {}, stub);
+            QCOMPARE(stub.offered, QDir(folder).filePath("sazbomer-graf-" + date + ".png"));
+        }
+    });
+    qputenv("HOME", oldHome);
 }
 
 SAZBOMER_UI_TEST_MAIN(ResultsActionsTest)

@@ -1,0 +1,70 @@
+#include "report/Ranking.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace
+{
+
+constexpr int ShownDigits = 15;
+
+} // namespace
+
+Ranking RankPrices(std::span<const double, TariffCount> prices)
+{
+    Ranking ranking;
+    std::iota(ranking.order.begin(), ranking.order.end(), std::size_t{0});
+    std::stable_sort(ranking.order.begin(), ranking.order.end(),
+                     [&](std::size_t a, std::size_t b) { return prices[a] < prices[b]; });
+    for (std::size_t i = 0; i < ranking.order.size(); ++i) {
+        const std::size_t position = ranking.order[i];
+        const std::size_t before = ranking.order[i == 0 ? 0 : i - 1];
+        ranking.rank[position] = i > 0 && prices[position] == prices[before]
+                                     ? ranking.rank[before]
+                                     : static_cast<int>(i) + 1;
+    }
+    ranking.allEqual = prices[ranking.order.front()] == prices[ranking.order.back()];
+    return ranking;
+}
+
+double Difference(double price, double cheapest)
+{
+    const double difference = price - cheapest;
+    const double magnitude = std::max(std::abs(price), std::abs(cheapest));
+    if (difference == 0 || magnitude == 0 || !std::isfinite(difference))
+        return difference;
+    const int decimals = ShownDigits - (static_cast<int>(std::floor(std::log10(magnitude))) + 1);
+    if (decimals > 290 || decimals < -290)
+        return difference;
+    const long double scale = std::pow(10.0L, decimals);
+    return static_cast<double>(std::round(difference * scale) / scale);
+}
+
+Summary Summarize(std::span<const double, TariffCount> prices)
+{
+    Summary summary;
+    summary.ranking = RankPrices(prices);
+    const double cheapest = prices[summary.ranking.Cheapest()];
+    const auto &tariffs = TariffsInDisplayOrder();
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        summary.lines[i] = {tariffs[i], prices[i], Difference(prices[i], cheapest),
+                            summary.ranking.rank[i], summary.ranking.IsCheapest(i)};
+    return summary;
+}
+
+std::array<const TariffLine *, TariffCount> Summary::InOrder(Order order) const
+{
+    std::array<const TariffLine *, TariffCount> ordered{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        ordered[i] = &lines[order == Order::Price ? ranking.order[i] : i];
+    return ordered;
+}
+
+Summary Summarize(const Calculation &calculation)
+{
+    std::array<double, TariffCount> prices{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        prices[i] = calculation.results[i].price;
+    return Summarize(prices);
+}

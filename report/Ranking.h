@@ -1,0 +1,56 @@
+#pragma once
+
+#include "model/Calculation.h"
+#include "model/Catalogue.h"
+
+#include <array>
+#include <cstddef>
+#include <span>
+
+// Where each of 30 prices (a calculation's prices, or the totals of a run of bills), given in
+// the order of the results window, stands among the others.
+struct Ranking {
+    // 1 for the cheapest; equal prices share a rank and the next rank skips ("1, 2, 2, 4").
+    std::array<int, TariffCount> rank{};
+    // Positions from the cheapest up; equal prices keep their display order.
+    std::array<std::size_t, TariffCount> order{};
+    // All 30 prices are equal: nothing is the cheapest.
+    bool allEqual = false;
+
+    [[nodiscard]] bool IsCheapest(std::size_t position) const
+    {
+        return !allEqual && rank[position] == 1;
+    }
+    // The first of the cheapest in display order.
+    [[nodiscard]] std::size_t Cheapest() const { return order.front(); }
+};
+
+[[nodiscard]] Ranking RankPrices(std::span<const double, TariffCount> prices);
+
+// How much more a price is than the cheapest, rounded to the 15 significant digits the larger
+// of the two is shown with, so that 635.93 - 623.43 reads 12.5 and not 12.4999999999999.
+[[nodiscard]] double Difference(double price, double cheapest);
+
+// One tariff as every front end reports it.
+struct TariffLine {
+    const Tariff *tariff = nullptr;
+    double price = 0;      // a calculation's price, or the total of a run of bills
+    double difference = 0; // Difference(price, cheapest price)
+    int rank = 0;
+    bool cheapest = false; // Ranking::IsCheapest
+};
+
+// The 30 tariffs of a calculation or of a run of bills, ranked.
+struct Summary {
+    std::array<TariffLine, TariffCount> lines{}; // display order
+    Ranking ranking;
+
+    // The lines cheapest first (equal prices in display order), or in display order.
+    enum class Order { Price, Display };
+    [[nodiscard]] std::array<const TariffLine *, TariffCount> InOrder(Order order) const;
+};
+
+// The summary of 30 prices given in display order.
+[[nodiscard]] Summary Summarize(std::span<const double, TariffCount> prices);
+// The summary of a calculation's prices.
+[[nodiscard]] Summary Summarize(const Calculation &calculation);
