@@ -292,12 +292,21 @@ std::string_view FormatFloat(double value, FloatBuffer &buffer)
     if (value == 0.0)
         return "0"sv; // negative zero included
 
-    // Rounded to 15 significant digits as "-d.dddddddddddddde+ddd" (14 digits after the point).
+    // Rounded to 15 significant digits as "-d.dddddddddddddde+ddd". When the shortest text that
+    // reads back as the value has at most 15 digits, those are the 15-digit rounding as well
+    // (half a unit of a double is far below half a unit of the 15th digit), and the shortest
+    // conversion is the faster one.
     std::array<char, 32> rounded{};
-    const char *const roundedEnd =
-        std::to_chars(rounded.begin(), rounded.end(), value, std::chars_format::scientific,
-                      SignificantDigits - 1)
-            .ptr;
+    const char *roundedEnd =
+        std::to_chars(rounded.begin(), rounded.end(), value, std::chars_format::scientific).ptr;
+    const auto mantissaLength =
+        std::find<const char *>(rounded.data(), roundedEnd, 'e') - rounded.data();
+    // Subnormal values have fewer digits of their own: their shortest text may differ.
+    if (mantissaLength - (value < 0) - 1 > SignificantDigits || // sign and point aside
+        std::abs(value) < std::numeric_limits<double>::min())
+        roundedEnd = std::to_chars(rounded.begin(), rounded.end(), value,
+                                   std::chars_format::scientific, SignificantDigits - 1)
+                         .ptr;
     const char *p = rounded.data();
     const bool negative = *p == '-';
     if (negative)

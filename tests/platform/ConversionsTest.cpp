@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -374,6 +375,84 @@ TEST_P(ConversionsTest, RoundTripOfDecimalValues)
         const auto mantissa = static_cast<double>(r % 100'000'000'000'000'000ULL >> (r % 57));
         const int exponent = static_cast<int>((r >> 57) % 36) - 24;
         ExpectRoundTrip(mantissa * std::pow(10.0, exponent));
+    }
+}
+
+// FormatFloat carries FloatToStr's digits with a point: the number every file for other
+// programs holds, whatever the user's separator.
+TEST(FormatFloatTest, TheShownDigitsWithAPoint)
+{
+    const struct {
+        double value;
+        const char *expected;
+    } cases[] = {{192.39999999999998, "192.4"},
+                 {439.15000000000003, "439.15"},
+                 {226.62999999999994, "226.63"},
+                 {0.1 + 0.2, "0.3"},
+                 {-0.30000000000000004, "-0.3"},
+                 {1e20, "1E20"},
+                 {1.5e-7, "1.5E-7"},
+                 {123456789012345.0, "123456789012345"},
+                 {1234567890123456.0, "1.23456789012346E15"},
+                 {0.00001, "0.00001"},
+                 {-0.0, "0"},
+                 {4.9406564584124654e-324, "4.94065645841247E-324"}};
+    SetDecimalSeparator(QLatin1Char(','));
+    for (const auto &c : cases) {
+        FloatBuffer buffer;
+        EXPECT_EQ(FormatFloat(c.value, buffer), c.expected) << c.expected;
+        EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.expected).replace('.', ','));
+    }
+    SetDecimalSeparator(QLatin1Char('.'));
+}
+
+// A decimal text as its significant digits and the decimal exponent of the first one:
+// "-0.0125" and "-1.25E-2" both give "-125e-2".
+std::string Canonical(const std::string &text)
+{
+    std::string digits;
+    long exponent = 0;
+    long pointAt = -1;
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    i += negative;
+    for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+        if (text[i] == '.')
+            pointAt = long(digits.size());
+        else
+            digits += text[i];
+    }
+    if (i < text.size())
+        exponent = std::strtol(text.c_str() + i + 1, nullptr, 10);
+    if (pointAt < 0)
+        pointAt = long(digits.size());
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos)
+        return "0";
+    exponent += pointAt - long(first) - 1;
+    digits = digits.substr(first);
+    digits.erase(digits.find_last_not_of('0') + 1);
+    return (negative ? "-" : "") + digits + "e" + std::to_string(exponent);
+}
+
+// Against the C library's own 15-digit rounding (%.15g), for every kind of double.
+TEST(FormatFloatTest, ReadsAsTheFifteenDigitRounding)
+{
+    BitStream bits;
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t r = bits.Next();
+        const double x = i % 2 == 0
+                             ? std::bit_cast<double>(r)
+                             : static_cast<double>(r % 100'000'000'000'000'000ULL >> (r % 57)) /
+                                   std::pow(10.0, double((r >> 57) % 20));
+        if (!std::isfinite(x) || std::abs(x) > 1e308)
+            continue;
+        std::array<char, 40> expected{};
+        std::snprintf(expected.data(), expected.size(), "%.15g", x);
+        FloatBuffer buffer;
+        const std::string written(FormatFloat(x, buffer));
+        ASSERT_EQ(Canonical(written), Canonical(expected.data()))
+            << written << " vs " << expected.data();
     }
 }
 
