@@ -1,9 +1,10 @@
 #include "cli/Options.h"
 
 #include "cli/CliFailure.h"
-#include "cli/Quantities.h"
 #include "model/Catalogue.h"
 #include "model/Profiles.h"
+#include "report/Captions.h"
+#include "report/Quoting.h"
 
 #include <QStringList>
 #include <functional>
@@ -38,7 +39,7 @@ Choice PickValue(const QString &option, const QString &value,
         if (value == QLatin1String(name.data(), static_cast<qsizetype>(name.size())))
             return choice;
     }
-    throw BadUsageFailure(QStringLiteral("neznámá hodnota „%1“ volby %2").arg(value, option));
+    throw BadUsageFailure(QStringLiteral("neznámá hodnota %1 volby %2").arg(Quoted(value), option));
 }
 
 constexpr std::array<std::pair<std::string_view, OutputFormat>, 3> Formats = {
@@ -57,10 +58,9 @@ constexpr std::array<std::pair<std::string_view, SortOrder>, 2> SortOrders = {
 class Parser
 {
 public:
-    explicit Parser(std::span<char *const> arguments)
+    explicit Parser(std::span<const QString> arguments)
+        : arguments_(arguments.begin(), arguments.end())
     {
-        for (char *const argument : arguments)
-            arguments_.append(QString::fromLocal8Bit(argument));
     }
 
     CliOptions Parse()
@@ -109,12 +109,13 @@ private:
             if (inlineValue)
                 return *inlineValue;
             if (next_ >= arguments_.size())
-                throw BadUsageFailure(QStringLiteral("volba %1 potřebuje hodnotu").arg(name));
+                throw BadUsageFailure(
+                    QStringLiteral("volba %1 potřebuje hodnotu").arg(Quoted(name)));
             return arguments_[next_++];
         };
         const auto flag = [&](bool &target) {
             if (inlineValue)
-                throw BadUsageFailure(QStringLiteral("volba %1 nemá hodnotu").arg(name));
+                throw BadUsageFailure(QStringLiteral("volba %1 nemá hodnotu").arg(Quoted(name)));
             target = true;
         };
 
@@ -135,7 +136,7 @@ private:
         else if (name == QLatin1String("--profile"))
             options_.profile = Profile(value());
         else
-            throw BadUsageFailure(QStringLiteral("neznámá volba %1").arg(name));
+            throw BadUsageFailure(QStringLiteral("neznámá volba %1").arg(Quoted(name)));
     }
 
     static int Profile(const QString &name)
@@ -143,7 +144,7 @@ private:
         if (const std::optional<int> profile = FindProfile(name))
             return *profile;
         throw BadUsageFailure(
-            QStringLiteral("neznámý profil „%1“ (profily: %2)").arg(name, ProfileNames()));
+            QStringLiteral("neznámý profil %1 (profily: %2)").arg(Quoted(name), ProfileNames()));
     }
 
     QStringList arguments_;
@@ -153,7 +154,7 @@ private:
 
 } // namespace
 
-CliOptions ParseArguments(std::span<char *const> arguments)
+CliOptions ParseArguments(std::span<const QString> arguments)
 {
     return Parser(arguments).Parse();
 }
@@ -179,8 +180,8 @@ QString UsageText()
 QString HelpText()
 {
     QString quantities;
-    for (std::size_t i = 0; i < QuantityNames.size(); ++i)
-        quantities += QStringLiteral("  Q%1  %2\n").arg(i + 1, -2).arg(Utf8(QuantityNames[i]));
+    for (std::size_t i = 0; i < InputFieldCount; ++i)
+        quantities += QStringLiteral("  Q%1  %2\n").arg(i + 1, -2).arg(FieldCaption(i));
     return QStringLiteral(
                "Spočítá cenu měsíčního provolání u 30 tarifů stejně jako okna programu Sazbomer.\n"
                "\n"

@@ -24,7 +24,7 @@ struct CliOptions {
 };
 
 // Parses the arguments after the program's name; a bad option raises a usage CliFailure.
-[[nodiscard]] CliOptions ParseArguments(std::span<char *const> arguments);
+[[nodiscard]] CliOptions ParseArguments(std::span<const QString> arguments);
 
 // The profile of a Czech name, accents and case optional ("zamestnani").
 [[nodiscard]] std::optional<int> FindProfile(const QString &name);

@@ -1,7 +1,22 @@
-#include "cli/OutputFormats.h"
+#include "cli/Output.h"
+
+#include "cli/CliFailure.h"
+#include "cli/SystemReason.h"
+#include "platform/Conversions.h"
 
 #include <algorithm>
-#include <charconv>
+#include <cerrno>
+
+OutputSink StreamSink(std::FILE *stream)
+{
+    return [stream](std::string_view text) {
+        errno = 0;
+        if (std::fwrite(text.data(), 1, text.size(), stream) == text.size() &&
+            std::fflush(stream) == 0)
+            return 0;
+        return errno != 0 ? errno : EIO;
+    };
+}
 
 Output &Output::operator<<(QStringView text)
 {
@@ -17,35 +32,26 @@ Output &Output::operator<<(QStringView text)
     return *this << std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
+void Output::Number(double value, char separator)
+{
+    FloatBuffer digits;
+    const std::string_view text = FormatFloat(value, digits);
+    const std::size_t start = buffer_.size();
+    buffer_.append(text);
+    if (separator != '.')
+        std::replace(buffer_.begin() + static_cast<std::ptrdiff_t>(start), buffer_.end(), '.',
+                     separator);
+    if (buffer_.size() >= FlushSize)
+        Flush();
+}
+
 void Output::Flush()
 {
-    std::fwrite(buffer_.data(), 1, buffer_.size(), stream_);
+    if (buffer_.empty())
+        return;
+    const int error = sink_(buffer_);
     buffer_.clear();
-}
-
-void Write(Output &out, OutputFormat format, const Report &report)
-{
-    switch (format) {
-    case OutputFormat::Table:
-        WriteTable(out, report);
-        return;
-    case OutputFormat::Csv:
-        WriteCsv(out, report);
-        return;
-    case OutputFormat::Json:
-        WriteJson(out, report);
-        return;
-    }
-}
-
-std::string_view ShortestText(double value, std::array<char, 32> &buffer)
-{
-    const char *const end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
-}
-
-void WriteShortest(Output &out, double value)
-{
-    std::array<char, 32> buffer{};
-    out << ShortestText(value, buffer);
+    if (error != 0)
+        throw BadInputFailure(
+            QStringLiteral("zápis na standardní výstup selhal: %1").arg(SystemReason(error)));
 }

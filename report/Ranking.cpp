@@ -1,5 +1,7 @@
 #include "report/Ranking.h"
 
+#include "platform/Exception.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -67,4 +69,14 @@ Summary Summarize(const Calculation &calculation)
     for (std::size_t i = 0; i < TariffCount; ++i)
         prices[i] = calculation.results[i].price;
     return Summarize(prices);
+}
+
+void CheckDifferences(const Summary &summary)
+{
+    for (const TariffLine &line : summary.lines) {
+        if (!std::isfinite(line.difference))
+            throw Exception(
+                QStringLiteral("Rozdíl tarifu „%1“ od nejlevnějšího je mimo rozsah čísel.")
+                    .arg(Utf8(line.tariff->name)));
+    }
 }

@@ -54,3 +54,7 @@ struct Summary {
 [[nodiscard]] Summary Summarize(std::span<const double, TariffCount> prices);
 // The summary of a calculation's prices.
 [[nodiscard]] Summary Summarize(const Calculation &calculation);
+
+// Raises Exception naming the first tariff whose difference to the cheapest is beyond the
+// range of numbers (prices near the largest numbers of opposite sign).
+void CheckDifferences(const Summary &summary);

@@ -4,9 +4,9 @@
 #include "CliRunner.h"
 #include "UiTestSupport.h"
 
+#include "app/Forms.h"
 #include "model/Catalogue.h"
 #include "platform/Conversions.h"
-#include "app/Forms.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 
@@ -27,8 +27,9 @@ const std::array<QString, InputFieldCount> Usage = {"10", "20", "30", "5", "", "
                                                     "",   "7",  "1",  "",  "", "3", "25"};
 
 // Types the usage into Edit1..Edit14, presses "Spočítat" and reads the 30 result labels in the
-// order of the results window.
-QStringList WindowPrices()
+// order of the results window, and each tariff's difference to the cheapest as its tooltip
+// tells it ("0" for the cheapest).
+QStringList WindowPrices(QStringList *differences = nullptr)
 {
     for (std::size_t i = 0; i < InputFieldCount; ++i)
         QTest::keyClicks(Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(i + 1)), Usage[i]);
@@ -42,6 +43,12 @@ QStringList WindowPrices()
                           }
                           for (const Tariff *tariff : TariffsInDisplayOrder())
                               prices << Find<QLabel>(Form2, Utf8(tariff->resultLabel))->text();
+                          for (std::size_t i = 0; differences && i < TariffCount; ++i) {
+                              const QString line = Form2->ToolTipOf(i).section('\n', 1, 1);
+                              *differences << (line.startsWith(QStringLiteral("o "))
+                                                   ? line.mid(2).section(QChar(0xA0), 0, 0)
+                                                   : QStringLiteral("0"));
+                          }
                           Click(Find<QPushButton>(Form2, QStringLiteral("Button1")));
                       });
     if (modals != 1)
@@ -86,7 +93,8 @@ private slots:
     {
         QFETCH(QByteArray, tariffFile);
         Windows windows(tariffFile);
-        const QStringList shown = WindowPrices();
+        QStringList differences;
+        const QStringList shown = WindowPrices(&differences);
         QCOMPARE(shown.size(), TariffCount);
         QCOMPARE(shown[0] == QStringLiteral("635,93"), tariffFile.isEmpty());
 
@@ -103,6 +111,18 @@ private slots:
         for (qsizetype i = 0; i < TariffCount; ++i) // this process writes with a decimal comma
             QCOMPARE(FloatToStr(tariffs[i].toObject()[QStringLiteral("cena")].toDouble()),
                      shown[i]);
+        // The CSV's texts are the windows' texts with a decimal point, digit for digit.
+        const QStringList csv = QString::fromUtf8(cli.Output(QStringList(Usage.begin(), Usage.end())
+                                                             << QStringLiteral("--sort=catalogue")
+                                                             << QStringLiteral("--format=csv")))
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(csv.size(), TariffCount + 1);
+        for (qsizetype i = 0; i < TariffCount; ++i) {
+            const QStringList fields = csv[i + 1].split(QLatin1Char(','));
+            QCOMPARE(fields[4], QString(shown[i]).replace(QLatin1Char(','), QLatin1Char('.')));
+            QCOMPARE(fields[5],
+                     QString(differences[i]).replace(QLatin1Char(','), QLatin1Char('.')));
+        }
         QCOMPARE(windows.TariffFileContents(), tariffFile);
     }
 };

@@ -1,8 +1,9 @@
-// sazbomer-cli run as a process: prices equal to the model's, bills files in every layout,
-// the three output formats read back, the errors with their messages and exit codes, and the
-// tariff file read but never written (CliRunner checks its bytes after every run).
+// sazbomer-cli's library run in this process: prices as the windows show them, bills files in
+// every layout, the three output formats read back, the errors with their messages and exit
+// codes, output that cannot be written, and the tariff file read but never written (the runner
+// checks its bytes after every run).
 
-#include "CliRunner.h"
+#include "CliInProcess.h"
 
 #include "model/Calculation.h"
 #include "model/Catalogue.h"
@@ -19,10 +20,25 @@
 #include <QJsonObject>
 #include <QRegularExpression>
 #include <QTest>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace
 {
+
+using CliRunner = CliInProcess;
+
+// A number as the windows show it: rounded to 15 significant digits, here by the C library.
+double Shown(double value)
+{
+    std::array<char, 40> text{};
+    std::snprintf(text.data(), text.size(), "%.15g", value);
+    return std::strtod(text.data(), nullptr);
+}
 
 using Quantities = std::array<QString, InputFieldCount>;
 using Prices = std::array<double, TariffCount>;
@@ -41,14 +57,23 @@ QStringList Arguments(const Quantities &quantities)
     return QStringList(quantities.begin(), quantities.end());
 }
 
-// What the windows' calculation gives, in the order of the results window.
-Prices ModelPrices(const Quantities &quantities, const RateTable &rates = DefaultRateTable())
+// What the windows' calculation gives, in the order of the results window: the exact prices.
+Prices ExactPrices(const Quantities &quantities, const RateTable &rates = DefaultRateTable())
 {
     const SeparatorScope point(QLatin1Char('.'));
     const Calculation calculation = Calculate(quantities, rates);
     Prices prices{};
     for (std::size_t i = 0; i < TariffCount; ++i)
         prices[i] = calculation.results[i].price;
+    return prices;
+}
+
+// ... and as its labels show them.
+Prices ModelPrices(const Quantities &quantities, const RateTable &rates = DefaultRateTable())
+{
+    Prices prices = ExactPrices(quantities, rates);
+    for (double &price : prices)
+        price = Shown(price);
     return prices;
 }
 
@@ -110,17 +135,18 @@ QByteArray BillsFile(const BillsLayout &layout)
     return file;
 }
 
+// The sums of the three months' exact prices, as the windows would show them.
 Prices MonthSums()
 {
     std::array<long double, TariffCount> sums{};
     for (const Quantities &month : Months) {
-        const Prices prices = ModelPrices(month);
+        const Prices prices = ExactPrices(month);
         for (std::size_t i = 0; i < TariffCount; ++i)
             sums[i] += prices[i];
     }
     Prices rounded{};
     for (std::size_t i = 0; i < TariffCount; ++i)
-        rounded[i] = static_cast<double>(sums[i]);
+        rounded[i] = Shown(static_cast<double>(sums[i]));
     return rounded;
 }
 
@@ -155,8 +181,16 @@ private slots:
     void errors();
     void savedRatesLoadUnderEitherSeparator();
     void ratesOptions();
+    void ratesFileThatCannotBeUsed_data();
+    void ratesFileThatCannotBeUsed();
     void aFaultyTariffFileGivesTheDefaultsAndSaysSo();
     void helpAndVersion();
+    void numbersAreThoseTheWindowsShow();
+    void everyCheapestIsMarkedWhereverItStands();
+    void labelsSurviveEveryFormat();
+    void billsAsSpreadsheetsWriteThem();
+    void failedOutputIsAnError_data();
+    void failedOutputIsAnError();
 };
 
 void CliTest::quantitiesPriceAsTheWindowsDo()
@@ -216,21 +250,16 @@ void CliTest::billsSumsEqualTheSingleMonths()
                          QStringLiteral("2026-03")}));
     const QJsonArray tariffs = report[QStringLiteral("tarify")].toArray();
 
-    // The sums of the three single-month runs of the program itself, added in month order.
-    std::array<long double, TariffCount> sums{};
+    // Each month's prices are those of a single-month run of the program itself.
     for (std::size_t m = 0; m < Months.size(); ++m) {
         const Prices single = JsonPrices(cli.JsonTariffs(Arguments(Months[m]) << SortCatalogue));
         for (std::size_t i = 0; i < TariffCount; ++i) {
-            sums[i] += single[i];
             const QJsonArray row =
                 tariffs[qsizetype(i)].toObject()[QStringLiteral("ceny")].toArray();
             QCOMPARE(row[qsizetype(m)].toDouble(), single[i]);
         }
     }
-    const Prices totals = JsonPrices(tariffs, "celkem");
-    for (std::size_t i = 0; i < TariffCount; ++i)
-        QCOMPARE(totals[i], static_cast<double>(sums[i]));
-    QCOMPARE(totals, MonthSums());
+    QCOMPARE(JsonPrices(tariffs, "celkem"), MonthSums());
 }
 
 void CliTest::billsLayouts_data()
@@ -347,7 +376,7 @@ void CliTest::sortByPriceRanksFromTheCheapest()
         QVERIFY(price >= previous);
         previous = price;
         QCOMPARE(entry[QStringLiteral("rozdil")].toDouble(),
-                 static_cast<double>(static_cast<long double>(price) - cheapest));
+                 Shown(static_cast<double>(static_cast<long double>(price) - cheapest)));
         QCOMPARE(entry[QStringLiteral("poradi")].toInt(),
                  1 + int(std::count_if(expected.begin(), expected.end(),
                                        [&](double other) { return other < price; })));
@@ -376,59 +405,61 @@ void CliTest::errors_data()
     for (int i = 0; i < 12; ++i)
         twelve << QStringLiteral("1");
 
+    const QString program = QStringLiteral("sazbomer-cli: ");
     QTest::newRow("no number in a bill")
         << billsFile << header + row + "abc;1;1.5x;1;1;1;1;1;1;1;1;1;1;1;1\n"
-        << 1 << QStringLiteral("bills.csv:3:7: '1.5x' není číslo\n");
+        << 1 << program + "bills.csv:3: sloupec 3 (Eurotel, mimo špičku): „1.5x“ není číslo\n";
+    QTest::newRow("no number, no label column")
+        << billsFile << QByteArray("1;1;1;1x;1;1;1;1;1;1;1;1;1;1\n") << 1
+        << program + "bills.csv:1: sloupec 4 (Oskar, špička): „1x“ není číslo\n";
     QTest::newRow("two separators in a bill")
         << billsFile << QByteArray("1;1;1;1;1;1;1;1;1;1;1;1;1;1,5.0\n") << 1
-        << QStringLiteral("bills.csv:1:27: '1,5.0' není číslo\n");
-    QTest::newRow("a column too many")
-        << billsFile << header + "2026-01;1;1;1;1;1;1;1;1;1;1;1;1;1;1;9\n"
-        << 1 << QStringLiteral("bills.csv:2:37: sloupec navíc (řádek má mít 15 sloupců)\n");
-    QTest::newRow("a column missing") << billsFile << row + "2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
-                                      << 1
-                                      << QStringLiteral("bills.csv:2:34: chybí sloupce (řádek "
-                                                        "má 14 z 15 sloupců)\n");
-    QTest::newRow("unclosed quotes") << billsFile << row + "\"2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
-                                     << 1 << QStringLiteral("bills.csv:2:1: neukončené uvozovky\n");
-    QTest::newRow("a first line of no layout")
-        << billsFile << QByteArray("a;b;c\n") << 1
-        << QStringLiteral("bills.csv:1:1: řádek nemá 14 sloupců množství (s popiskem 15) "
-                          "oddělených tabulátorem, ; nebo ,\n");
+        << program + "bills.csv:1: sloupec 14 (Počet odeslaných SMS): „1,5.0“ není číslo\n";
+    QTest::newRow("a long field is quoted in part")
+        << billsFile
+        << header + "2026-01;1;1;1;" + QByteArray(100'000, 'x') + ";1;1;1;1;1;1;1;1;1;1\n"
+        << 1
+        << program + "bills.csv:2: sloupec 5 (Oskar, špička): „" + QString(40, 'x') +
+               "…“ není číslo\n";
+    QTest::newRow("unclosed quotes")
+        << billsFile << row + "\"2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
+        << 1 << program + "bills.csv:2: sloupec 1: neukončené uvozovky\n";
     QTest::newRow("a header alone")
-        << billsFile << header << 1 << QStringLiteral("bills.csv: žádný řádek s vyúčtováním\n");
+        << billsFile << header << 1 << program + "bills.csv: soubor neobsahuje žádné vyúčtování\n";
     QTest::newRow("empty standard input")
         << QStringList{QStringLiteral("--bills"), QStringLiteral("-")} << QByteArray() << 1
-        << QStringLiteral("<stdin>: žádný řádek s vyúčtováním\n");
+        << program + "<stdin>: soubor neobsahuje žádné vyúčtování\n";
     QTest::newRow("no such bills file")
         << QStringList{QStringLiteral("--bills"), QStringLiteral("chybi.csv")} << QByteArray() << 1
-        << QStringLiteral("sazbomer-cli: soubor „chybi.csv“ nelze otevřít\n");
+        << program +
+               "soubor „chybi.csv“ nelze číst: " + QString::fromLocal8Bit(std::strerror(ENOENT)) +
+               "\n";
+    QTest::newRow("a folder as the bills file")
+        << QStringList{QStringLiteral("--bills"), QStringLiteral(".")} << QByteArray() << 1
+        << program + "soubor „.“ nelze číst: je to složka\n";
     QTest::newRow("a price beyond the range of numbers in a bill")
         << billsFile << row + "2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1e308;1\n"
-        << 1 << QStringLiteral("bills.csv:2:1: Cena tarifu „Relax“ je mimo rozsah čísel.\n");
+        << 1 << program + "bills.csv:2: Cena tarifu „Relax“ je mimo rozsah čísel.\n";
     const QByteArray hugeSms = "0;;;;;;;;;;;;;3e307\n";
     QTest::newRow("a sum beyond the range of numbers")
         << billsFile << hugeSms + hugeSms + hugeSms << 1
-        << QStringLiteral("bills.csv: Součet tarifu „Relax“ je mimo rozsah čísel\n");
+        << program + "Součet tarifu „Relax“ je mimo rozsah čísel.\n";
     QTest::newRow("a quantity that is no number")
         << (QStringList{QStringLiteral("1"), QStringLiteral("1x")} + twelve) << QByteArray() << 1
-        << QStringLiteral("sazbomer-cli: množství 2 (Eurotel, mimo špičku): '1x' není číslo\n");
+        << program + "množství 2 (Eurotel, mimo špičku): „1x“ není číslo\n";
     QTest::newRow("a price beyond the range of numbers")
         << (twelve + QStringList{QStringLiteral("1e308"), QStringLiteral("1")}) << QByteArray() << 1
-        << QStringLiteral("sazbomer-cli: Cena tarifu „Relax“ je mimo rozsah čísel.\n");
+        << program + "Cena tarifu „Relax“ je mimo rozsah čísel.\n";
     QTest::newRow("a quantity beyond the range of numbers")
         << (twelve + QStringList{QStringLiteral("9e999"), QStringLiteral("1")}) << QByteArray() << 1
-        << QStringLiteral("sazbomer-cli: množství 13 (WAP (minuty)): '9e999' není číslo\n");
-    QTest::newRow("no such rates file")
-        << QStringList{QStringLiteral("--rates"), QStringLiteral("chybi.ini"),
-                       QStringLiteral("--profile"), QStringLiteral("Málo")}
-        << QByteArray() << 1
-        << QStringLiteral("sazbomer-cli: soubor s tarify „chybi.ini“ nelze číst: No such file or "
-                          "directory\n");
+        << program + "množství 13 (WAP): „9e999“ není číslo\n";
 
     QTest::newRow("unknown option")
         << QStringList{QStringLiteral("--bogus")} << QByteArray() << 2
-        << QStringLiteral("sazbomer-cli: neznámá volba --bogus\n") + usage;
+        << QStringLiteral("sazbomer-cli: neznámá volba „--bogus“\n") + usage;
+    QTest::newRow("a long unknown option is quoted in part")
+        << QStringList{QStringLiteral("--") + QString(1000, 'y')} << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámá volba „--") + QString(38, 'y') + "…“\n" + usage;
     QTest::newRow("no usage at all") << QStringList() << QByteArray() << 2
                                      << QStringLiteral("sazbomer-cli: zadejte množství, "
                                                        "--profile nebo --bills\n") +
@@ -459,7 +490,7 @@ void CliTest::errors_data()
         << QStringLiteral("sazbomer-cli: neznámá hodnota „name“ volby --sort\n") + usage;
     QTest::newRow("an option without its value")
         << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--format")} << QByteArray()
-        << 2 << QStringLiteral("sazbomer-cli: volba --format potřebuje hodnotu\n") + usage;
+        << 2 << QStringLiteral("sazbomer-cli: volba „--format“ potřebuje hodnotu\n") + usage;
     QTest::newRow("--rates with --defaults")
         << QStringList{QStringLiteral("--profile=Málo"), QStringLiteral("--defaults"),
                        QStringLiteral("--rates"), QStringLiteral("x.ini")}
@@ -533,8 +564,62 @@ void CliTest::ratesOptions()
     QCOMPARE(relax({}), expectedRelax(1.5));
     QCOMPARE(relax({QStringLiteral("--rates"), other}), expectedRelax(2.5));
     QCOMPARE(relax({QStringLiteral("--rates=other.ini")}), expectedRelax(2.5));
-    QCOMPARE(relax({QStringLiteral("--rates"), unsaved}), 635.93);
     QCOMPARE(relax({QStringLiteral("--defaults")}), 635.93);
+    // A file named with --rates must hold saved rates: never the built-in ones in silence.
+    const CliRunner::Result result =
+        cli.Run(Arguments(Months[0]) << QStringLiteral("--rates") << unsaved);
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QByteArray());
+}
+
+void CliTest::ratesFileThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("missing") << "missing" << QByteArray()
+                             << QString::fromLocal8Bit(std::strerror(ENOENT));
+    QTest::newRow("a folder") << "folder" << QByteArray() << "je to složka";
+    QTest::newRow("a FIFO without a writer")
+        << "fifo" << QByteArray() << "není to obyčejný soubor, ale pojmenovaná roura (FIFO)";
+    QTest::newRow("a device") << "device" << QByteArray()
+                              << "není to obyčejný soubor, ale zařízení";
+    QTest::newRow("no flag") << "file" << QByteArray("[EUROTEL]\nEr__Vs=1,5\n")
+                             << "neobsahuje uložené sazby (příznak Zkouska v sekci ZKOUSKA není 1)";
+    QTest::newRow("flag 0") << "file" << QByteArray("[ZKOUSKA]\nZkouska=0\n[EUROTEL]\nEr__Vs=1\n")
+                            << "neobsahuje uložené sazby (příznak Zkouska v sekci ZKOUSKA není 1)";
+    QTest::newRow("an empty file")
+        << "file" << QByteArray()
+        << "neobsahuje uložené sazby (příznak Zkouska v sekci ZKOUSKA není 1)";
+    QTest::newRow("a rate that is no number")
+        << "file" << QByteArray("[ZKOUSKA]\nZkouska=1\n[T_MOBILE]\nP2h__Jm=1,5x\n")
+        << "sazba tarifu „20 Start HIT“, Jiná síť, mimo špičku (klíč P2h__Jm): „1,5x“ není číslo";
+}
+
+// --rates names a file that gives no saved rates: the run stops with exit code 1, naming the
+// file and why, and never prices with the built-in rates instead. A FIFO is never waited on.
+void CliTest::ratesFileThatCannotBeUsed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    CliRunner cli;
+    QString path = QDir(cli.WorkDirectory()).filePath(QStringLiteral("sazby.ini"));
+    if (kind == QStringLiteral("file"))
+        path = cli.WriteFile(QStringLiteral("sazby.ini"), contents);
+    else if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QStringLiteral("device"))
+        path = QStringLiteral("/dev/null");
+    const CliRunner::Result result = cli.Run(
+        {QStringLiteral("--profile"), QStringLiteral("Málo"), QStringLiteral("--rates"), path});
+    QCOMPARE(
+        QString::fromUtf8(result.err),
+        QStringLiteral("sazbomer-cli: soubor s tarify „%1“ nelze použít: %2\n").arg(path, reason));
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(result.out, QByteArray());
 }
 
 void CliTest::aFaultyTariffFileGivesTheDefaultsAndSaysSo()
@@ -544,10 +629,12 @@ void CliTest::aFaultyTariffFileGivesTheDefaultsAndSaysSo()
     const CliRunner::Result result =
         cli.Run(Arguments(Months[0]) << SortCatalogue << QStringLiteral("--format=json"));
     QCOMPARE(result.exitCode, 0);
-    QCOMPARE(QString::fromUtf8(result.err),
-             QStringLiteral("sazbomer-cli: %1: sazba Er__Vm: 'abc' není číslo; počítá se "
-                            "s výchozími sazbami (soubor se nemění)\n")
-                 .arg(cli.UserTariffFile()));
+    QCOMPARE(
+        QString::fromUtf8(result.err),
+        QStringLiteral("sazbomer-cli: %1: sazba tarifu „Relax“, Vlastní síť, mimo špičku (klíč "
+                       "Er__Vm): „abc“ není číslo; počítá se s výchozími sazbami (soubor "
+                       "se nemění)\n")
+            .arg(cli.UserTariffFile()));
     const QJsonArray tariffs =
         QJsonDocument::fromJson(result.out).object()[QStringLiteral("tarify")].toArray();
     QCOMPARE(JsonPrices(tariffs), ModelPrices(Months[0]));
@@ -563,6 +650,176 @@ void CliTest::helpAndVersion()
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     QCOMPARE(cli.Output({QStringLiteral("--version")}),
              QByteArray("sazbomer-cli " SAZBOMER_VERSION "\n"));
+}
+
+// The worked example, priced by hand from the built-in rates: every number reads as the
+// windows show it, never as the double's last digits (192.39999999999998, 226.62999999999994).
+void CliTest::numbersAreThoseTheWindowsShow()
+{
+    CliRunner cli;
+    const QStringList csv =
+        QString::fromUtf8(cli.Output(Arguments(Months[0]) << QStringLiteral("--format=csv")))
+            .split('\n', Qt::SkipEmptyParts);
+    // Go Quatro 409,3; Na jistotu 100 + 73 minutes × 4,2 + 3 × 2,1 + 25 × 1,05 = 439,15;
+    // Relax 635,93.
+    QCOMPARE(csv[1], QStringLiteral("1,Eurotel,Go Quatro,Egq,409.3,0"));
+    QCOMPARE(csv[2], QStringLiteral("2,Oskar,Na jistotu,Onj,439.15,29.85"));
+    QCOMPARE(csv[11], QStringLiteral("11,Eurotel,Relax,Er,635.93,226.63"));
+    const QByteArray json = cli.Output(Arguments(Months[0]) << QStringLiteral("--format=json"));
+    QVERIFY(json.contains(R"("tarif":"Na jistotu","kod":"Onj","cena":439.15,"rozdil":29.85)"));
+    QVERIFY(json.contains(R"("tarif":"Relax","kod":"Er","cena":635.93,"rozdil":226.63)"));
+
+    // 20 Start: 157,5 + 7 × 4,2 + 65 × 6,83 + 1 × 6,83 + 3 × 2,1 + 25 × 1,79 = 688,73; its
+    // difference reads 279,43 in the table.
+    cli.SetLanguage(QStringLiteral("cs_CZ.UTF-8"));
+    const QString table = QString::fromUtf8(cli.Output(Arguments(Months[0])));
+    QVERIFY2(table.contains(QRegularExpression(QStringLiteral("20 Start +688,73 +279,43\n"))),
+             qPrintable(table));
+    QVERIFY2(!table.contains(QRegularExpression(QStringLiteral("\\d{16}"))), qPrintable(table));
+
+    // Sums over bills: 0,1 and 0,2 WAP minutes in two bills, at Relax's 2,84 plus its fee
+    // twice; twelve tariffs cost less, the cheapest "Oskarta" at 0,3 × 2,63 = 0,789.
+    const QByteArray bills = "a;;;;;;;;;;;;;0,1;\nb;;;;;;;;;;;;;0,2;\n";
+    const QStringList lines =
+        QString::fromUtf8(cli.Output({QStringLiteral("--bills"), QStringLiteral("-"),
+                                      QStringLiteral("--format=csv"), SortCatalogue},
+                                     bills))
+            .split('\n');
+    QCOMPARE(lines[1], QStringLiteral("13,Eurotel,Relax,Er,205.034,205.318,410.352,409.563"));
+}
+
+// Tied at the lowest price, every tariff is marked '*' and ranked 1, in either order.
+void CliTest::everyCheapestIsMarkedWhereverItStands()
+{
+    CliRunner cli;
+    // No usage: the six tariffs without a fee cost 0.
+    Quantities none;
+    none.fill(QStringLiteral("0"));
+    const QSet<QString> freeOfFees = {"Go Original", "Go Quatro",      "Go Fun",
+                                      "Oskarta",     "Twist Standart", "Twist SMS"};
+    for (const QString &order : {QStringLiteral("--sort=price"), SortCatalogue}) {
+        QSet<QString> marked;
+        const QStringList lines =
+            QString::fromUtf8(cli.Output(Arguments(none) << order)).split('\n', Qt::SkipEmptyParts);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QStringList cells =
+                lines[i].mid(1).trimmed().split(QRegularExpression(QStringLiteral(" {2,}")));
+            if (lines[i].startsWith('*')) {
+                marked << cells[2];
+                QCOMPARE(cells[0], QStringLiteral("1"));
+            } else {
+                QVERIFY(cells[0].toInt() >= 7);
+            }
+        }
+        QCOMPARE(marked, freeOfFees);
+    }
+    // Worked example in the catalogue order: the mark is on "Go Quatro", not the first row.
+    const QStringList lines = QString::fromUtf8(cli.Output(Arguments(Months[0]) << SortCatalogue))
+                                  .split('\n', Qt::SkipEmptyParts);
+    for (qsizetype i = 1; i < lines.size(); ++i)
+        QCOMPARE(lines[i].startsWith('*'), lines[i].contains(QStringLiteral("Go Quatro")));
+}
+
+// A bill's label holding a quote, the CSV separator or a line end reads back from every format.
+void CliTest::labelsSurviveEveryFormat()
+{
+    CliRunner cli;
+    const QStringList labels = {QStringLiteral("leden, únor"), QStringLiteral("\"zima\" 2026"),
+                                QStringLiteral("a\\b")};
+    QByteArray bills;
+    for (const QString &label : labels)
+        bills += "\"" + QString(label).replace("\"", "\"\"").toUtf8() + "\";1;;;;;;;;;;;;;\n";
+    const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
+    const QJsonObject json =
+        QJsonDocument::fromJson(
+            cli.Output(source + QStringList{QStringLiteral("--format=json")}, bills))
+            .object();
+    QCOMPARE(json[QStringLiteral("radky")].toArray(), QJsonArray::fromStringList(labels));
+    const QString header =
+        QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills))
+            .section('\n', 0, 0);
+    QCOMPARE(header,
+             QStringLiteral(
+                 R"(poradi,operator,tarif,kod,"leden, únor","""zima"" 2026",a\b,celkem,rozdil)"));
+}
+
+// Rows that are no bills (blank rows a spreadsheet writes at the end, a row of sums) are left
+// out and named on standard error; a first bill written all as "-" is a bill of no usage.
+void CliTest::billsAsSpreadsheetsWriteThem()
+{
+    CliRunner cli;
+    const QByteArray bills = "mesic;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n"
+                             "2026-01;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
+                             "Celkem;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
+                             ";;;;;;;;;;;;;;\n;;;;;;;;;;;;;;\n";
+    const CliRunner::Result result = cli.Run({QStringLiteral("--bills"), QStringLiteral("-"),
+                                              QStringLiteral("--format=json"), SortCatalogue},
+                                             bills);
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(result.out).object();
+    QCOMPARE(json[QStringLiteral("radky")].toArray(), QJsonArray({QStringLiteral("2026-01")}));
+    QCOMPARE(JsonPrices(json[QStringLiteral("tarify")].toArray(), "celkem"),
+             ModelPrices(Months[0]));
+    const QString notes = QString::fromUtf8(result.err);
+    QVERIFY2(notes.contains(QStringLiteral("Celkem")) && notes.contains(QStringLiteral("4–5")),
+             qPrintable(notes));
+
+    // A first row of "-" only: a bill of no usage, each tariff at its fee.
+    Quantities dashes;
+    dashes.fill(QStringLiteral("-"));
+    Quantities none;
+    none.fill(QString());
+    const QJsonObject alone =
+        QJsonDocument::fromJson(cli.Output({QStringLiteral("--bills"), QStringLiteral("-"),
+                                            QStringLiteral("--format=json"), SortCatalogue},
+                                           Line(Arguments(dashes), QLatin1Char(';')) +
+                                               Line(Arguments(Months[0]), QLatin1Char(';'))))
+            .object();
+    QCOMPARE(alone[QStringLiteral("radky")].toArray().size(), 2);
+    QCOMPARE(alone[QStringLiteral("tarify")]
+                 .toArray()[0]
+                 .toObject()[QStringLiteral("ceny")]
+                 .toArray()[0]
+                 .toDouble(),
+             204.75);
+}
+
+void CliTest::failedOutputIsAnError_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<bool>("bills");
+    QTest::addColumn<int>("failAfter");
+    for (const char *format : {"table", "csv", "json"})
+        for (const bool bills : {false, true})
+            for (const int failAfter : {1, 70'000})
+                QTest::addRow("%s, %s, after %d bytes", format, bills ? "bills" : "one usage",
+                              failAfter)
+                    << QString::fromLatin1(format) << bills << failAfter;
+}
+
+// A full disk (or any failed write) on standard output: exit code 1 and the reason, never 0.
+void CliTest::failedOutputIsAnError()
+{
+    QFETCH(QString, format);
+    QFETCH(bool, bills);
+    QFETCH(int, failAfter);
+    CliRunner cli;
+    QByteArray file;
+    for (int month = 0; month < 1200; ++month)
+        file += Line(Arguments(Months[std::size_t(month % 3)]), QLatin1Char(';'));
+    cli.FailOutputAfter(failAfter);
+    const QStringList source =
+        bills ? QStringList{QStringLiteral("--bills"), QStringLiteral("-")} : Arguments(Months[0]);
+    const CliRunner::Result result =
+        cli.Run(source + QStringList{QStringLiteral("--format"), format}, file);
+    if (!bills && failAfter > 10'000) { // the whole output fits: nothing fails
+        QCOMPARE(result.exitCode, 0);
+        return;
+    }
+    QCOMPARE(result.exitCode, 1);
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("sazbomer-cli: zápis na standardní výstup selhal: %1\n")
+                 .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }
 
 QTEST_GUILESS_MAIN(CliTest)

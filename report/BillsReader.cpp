@@ -1,8 +1,9 @@
-#include "cli/BillsReader.h"
+#include "report/BillsReader.h"
 
-#include "cli/CliFailure.h"
-#include "cli/Quantities.h"
 #include "platform/Conversions.h"
+#include "report/Captions.h"
+#include "report/Quoting.h"
+#include "report/UsageTexts.h"
 
 #include <algorithm>
 #include <span>
@@ -18,17 +19,25 @@ constexpr std::array<char16_t, 3> Separators = {u'\t', u';', u','};
                        [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); });
 }
 
+[[nodiscard]] QString Located(const QString &name, long long line, int field, const QString &what)
+{
+    QString where = QStringLiteral("%1:%2: ").arg(name).arg(line);
+    if (field > 0)
+        where += QStringLiteral("sloupec %1 ").arg(field);
+    return where + what;
+}
+
 } // namespace
+
+BillsError::BillsError(const QString &name, long long line, int field, const QString &what)
+    : Exception(Located(name, line, field, what)), line_(line), field_(field)
+{
+}
 
 BillsReader::BillsReader(std::istream &in, QString name) : in_(in), name_(std::move(name))
 {
     fields_.reserve(InputFieldCount + 2);
     unquoted_.reserve(InputFieldCount + 2);
-}
-
-QString BillsReader::Where(qsizetype column) const
-{
-    return QStringLiteral("%1:%2:%3").arg(name_).arg(lineNumber_).arg(column);
 }
 
 bool BillsReader::ReadLine()
@@ -45,7 +54,7 @@ bool BillsReader::ReadLine()
             return true;
     }
     if (in_.bad())
-        throw BadInputAt(name_, QStringLiteral("čtení selhalo"));
+        throw BillsError(name_, lineNumber_, 0, QStringLiteral("čtení selhalo"));
     return false;
 }
 
@@ -66,7 +75,7 @@ void BillsReader::Split(QChar separator)
             while (true) {
                 const qsizetype quote = line.indexOf(QLatin1Char('"'), pos);
                 if (quote < 0)
-                    throw BadInputAt(Where(start + 1), QStringLiteral("neukončené uvozovky"));
+                    throw BillsError(name_, lineNumber_, 0, QStringLiteral("neukončené uvozovky"));
                 text += line.sliced(pos, quote - pos);
                 pos = quote + 1;
                 if (pos < line.size() && line[pos] == QLatin1Char('"')) {
@@ -78,7 +87,7 @@ void BillsReader::Split(QChar separator)
                 break;
             }
             if (pos < line.size() && line[pos] != separator)
-                throw BadInputAt(Where(pos + 1),
+                throw BillsError(name_, lineNumber_, 0,
                                  QStringLiteral("za uvozovkami má následovat oddělovač"));
             if (escaped) {
                 unquoted_.push_back(std::move(text));
@@ -108,7 +117,7 @@ void BillsReader::DetectLayout()
     for (const char16_t separator : Separators) {
         try {
             Split(QChar(separator));
-        } catch (const CliFailure &) {
+        } catch (const BillsError &) {
             continue;
         }
         if (fields_.size() == InputFieldCount || fields_.size() == InputFieldCount + 1) {
@@ -117,10 +126,11 @@ void BillsReader::DetectLayout()
             return;
         }
     }
-    throw BadInputAt(Where(1), QStringLiteral("řádek nemá %1 sloupců množství (s popiskem "
-                                              "%2) oddělených tabulátorem, ; nebo ,")
-                                   .arg(InputFieldCount)
-                                   .arg(InputFieldCount + 1));
+    throw BillsError(name_, lineNumber_, 0,
+                     QStringLiteral("řádek nemá %1 sloupců množství (s popiskem "
+                                    "%2) oddělených tabulátorem, ; nebo ,")
+                         .arg(InputFieldCount)
+                         .arg(InputFieldCount + 1));
 }
 
 // A header names the columns: none of its quantity fields is a number, and not all are empty.
@@ -137,7 +147,7 @@ bool BillsReader::IsHeader() const
     return anyText;
 }
 
-bool BillsReader::Next(BillRow &row)
+bool BillsReader::Next(Bill &row)
 {
     if (!ReadLine())
         return false;
@@ -149,20 +159,24 @@ bool BillsReader::Next(BillRow &row)
     Split(separator_);
     const auto count = static_cast<qsizetype>(fields_.size());
     if (count > fieldCount_)
-        throw BadInputAt(
-            Where(fields_[static_cast<std::size_t>(fieldCount_)].column),
+        throw BillsError(
+            name_, lineNumber_, 0,
             QStringLiteral("sloupec navíc (řádek má mít %1 sloupců)").arg(fieldCount_));
     if (count < fieldCount_)
-        throw BadInputAt(
-            Where(line_.size() + 1),
+        throw BillsError(
+            name_, lineNumber_, 0,
             QStringLiteral("chybí sloupce (řádek má %1 z %2 sloupců)").arg(count).arg(fieldCount_));
     const std::size_t first = HasLabels() ? 1 : 0;
     row.label = HasLabels() ? fields_.front().text.toString() : QString();
     row.line = lineNumber_;
-    row.usage = ReadUsageTexts([&](std::size_t i) { return fields_[first + i].text; },
-                               [&](std::size_t i) {
-                                   const Field &field = fields_[first + i];
-                                   throw BadInputAt(Where(field.column), NotANumber(field.text));
-                               });
+    for (std::size_t i = 0; i < InputFieldCount; ++i) {
+        const Field &field = fields_[first + i];
+        const std::optional<double> value = ReadQuantityText(field.text);
+        if (!value)
+            throw BillsError(
+                name_, lineNumber_, int(first + i + 1),
+                QStringLiteral("(%1): %2 není číslo").arg(FieldCaption(i), Quoted(field.text)));
+        row.usage.*InputFields[i].target = *value;
+    }
     return true;
 }

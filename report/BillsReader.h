@@ -9,11 +9,28 @@
 #include <string>
 #include <vector>
 
+#include "platform/Exception.h"
+
+#include <QStringList>
+
 // One bill of a bills file: its label (empty when the file has no label column) and usage.
-struct BillRow {
+struct Bill {
     QString label;
     UsageRecord usage;
     long long line = 0;
+};
+
+// A fault of a bills file: "vyuctovani.csv:5: sloupec 4 (Oskar, špička): „1.5x“ není číslo".
+class BillsError : public Exception
+{
+public:
+    BillsError(const QString &name, long long line, int field, const QString &what);
+    [[nodiscard]] long long Line() const { return line_; }
+    [[nodiscard]] int Field() const { return field_; }
+
+private:
+    long long line_;
+    int field_;
 };
 
 // Reads a bills file row by row, holding one line at a time. The first non-blank line decides
@@ -26,7 +43,8 @@ public:
     BillsReader(std::istream &in, QString name);
 
     // The next bill; false at the end of the input.
-    [[nodiscard]] bool Next(BillRow &row);
+    [[nodiscard]] bool Next(Bill &row);
+    [[nodiscard]] QStringList Notes() const { return {}; }
 
     [[nodiscard]] bool HasLabels() const { return fieldCount_ == InputFieldCount + 1; }
 
@@ -40,7 +58,6 @@ private:
     void Split(QChar separator);
     void DetectLayout();
     [[nodiscard]] bool IsHeader() const;
-    [[nodiscard]] QString Where(qsizetype column) const;
 
     std::istream &in_;
     QString name_;

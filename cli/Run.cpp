@@ -1,0 +1,144 @@
+#include "cli/Run.h"
+
+#include "cli/CliFailure.h"
+#include "cli/Formats.h"
+#include "cli/Options.h"
+#include "cli/RatesSource.h"
+#include "cli/SystemReason.h"
+#include "model/Calculation.h"
+#include "model/Profiles.h"
+#include "platform/Exception.h"
+#include "report/BillsPrices.h"
+#include "report/BillsReader.h"
+#include "report/Captions.h"
+#include "report/Quoting.h"
+#include "report/UsageTexts.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <cerrno>
+#include <fstream>
+
+namespace
+{
+
+const QString ProgramName = QStringLiteral("sazbomer-cli");
+
+// The 14 texts of the quantities or of a profile, as the windows' fields would hold them.
+std::array<QString, InputFieldCount> UsageTexts(const CliOptions &options)
+{
+    if (options.quantities)
+        return *options.quantities;
+    return ProfileFieldTexts(UsageProfiles[static_cast<std::size_t>(*options.profile)]);
+}
+
+void PriceUsage(const CliOptions &options, const RateTable &rates, BillsPrices &prices)
+{
+    const std::array<QString, InputFieldCount> texts = UsageTexts(options);
+    UsageRecord usage;
+    for (std::size_t i = 0; i < InputFieldCount; ++i) {
+        const std::optional<double> value = ReadQuantityText(texts[i]);
+        if (!value)
+            throw BadInputFailure(QStringLiteral("množství %1 (%2): %3 není číslo")
+                                      .arg(i + 1)
+                                      .arg(FieldCaption(i), Quoted(texts[i])));
+        usage.*InputFields[i].target = *value;
+    }
+    try {
+        prices.Add(QString(), 0, PriceAllPrices(usage, rates));
+    } catch (const Exception &error) { // a price beyond the range of numbers
+        throw BadInputFailure(error.Message());
+    }
+}
+
+void PriceBills(std::istream &in, const QString &name, const RateTable &rates, BillsPrices &prices,
+                const CliStreams &streams)
+{
+    try {
+        BillsReader reader(in, name);
+        Bill bill;
+        while (reader.Next(bill)) {
+            QString label =
+                bill.label.isEmpty() ? QString::number(prices.Count() + 1) : std::move(bill.label);
+            try {
+                prices.Add(std::move(label), bill.line, PriceAllPrices(bill.usage, rates));
+            } catch (const Exception &error) { // a price beyond the range of numbers
+                throw BillsError(name, bill.line, 0, error.Message());
+            }
+        }
+        for (const QString &note : reader.Notes())
+            streams.err(ProgramName + QStringLiteral(": ") + note + QLatin1Char('\n'));
+    } catch (const BillsError &error) {
+        throw BadInputFailure(error.Message());
+    }
+    if (prices.Count() == 0)
+        throw BadInputFailure(QStringLiteral("%1: soubor neobsahuje žádné vyúčtování").arg(name));
+}
+
+// The bills file as messages name it.
+QString BillsName(const QString &path)
+{
+    return path == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
+}
+
+void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &prices,
+                    const CliStreams &streams)
+{
+    if (path == QLatin1String("-")) {
+        PriceBills(streams.in, BillsName(path), rates, prices, streams);
+        return;
+    }
+    if (QFileInfo(path).isDir())
+        throw BadInputFailure(QStringLiteral("soubor „%1“ nelze číst: je to složka").arg(path));
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!file)
+        throw BadInputFailure(
+            QStringLiteral("soubor „%1“ nelze číst: %2").arg(path, SystemReason(errno)));
+    PriceBills(file, path, rates, prices, streams);
+}
+
+int Run(std::span<const QString> arguments, const CliStreams &streams)
+{
+    const CliOptions options = ParseArguments(arguments);
+    Output out(streams.out);
+    if (options.help || options.version) {
+        out << (options.help ? HelpText() : QStringLiteral("sazbomer-cli " SAZBOMER_VERSION "\n"));
+        out.Flush();
+        return 0;
+    }
+    QString warning;
+    const RateTable rates = RatesInForce(options, warning);
+    if (!warning.isEmpty())
+        streams.err(ProgramName + QStringLiteral(": ") + warning + QLatin1Char('\n'));
+
+    BillsPrices prices;
+    if (options.billsPath)
+        PriceBillsFile(*options.billsPath, rates, prices, streams);
+    else
+        PriceUsage(options, rates, prices);
+    Summary summary;
+    try {
+        const std::array<double, TariffCount> totals = prices.Totals();
+        summary = Summarize(totals);
+        CheckDifferences(summary);
+    } catch (const Exception &error) {
+        throw BadInputFailure(error.Message());
+    }
+    Write(out, options.format, {prices, summary, options.sort, options.billsPath.has_value()});
+    out.Flush();
+    return 0;
+}
+
+} // namespace
+
+int RunCli(std::span<const QString> arguments, const CliStreams &streams)
+{
+    try {
+        return Run(arguments, streams);
+    } catch (const CliFailure &failure) {
+        streams.err(ProgramName + QStringLiteral(": ") + failure.message + QLatin1Char('\n'));
+        if (failure.exitCode == CliFailure::BadUsage)
+            streams.err(UsageText());
+        return failure.exitCode;
+    }
+}

@@ -1,0 +1,86 @@
+// sazbomer-cli as a process: what reaches the exit code and the two streams, where the
+// in-process tests cannot look (a full disk, a closed pipe, the C library's language).
+
+#include "CliRunner.h"
+
+#include <QProcess>
+#include <QTest>
+
+class CliProcessTest : public QObject
+{
+    Q_OBJECT
+private slots:
+    void exitCodesAndStreams_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<bool>("standardOutput");
+        QTest::addColumn<QString>("standardError"); // its start
+        QTest::newRow("a profile") << QStringList{"--profile", "Málo"} << 0 << true << QString();
+        QTest::newRow("help") << QStringList{"--help"} << 0 << true << QString();
+        QTest::newRow("a bad option") << QStringList{"--bogus"} << 2 << false
+                                      << "sazbomer-cli: neznámá volba „--bogus“\nPoužití: ";
+        QTest::newRow("bad input") << QStringList{"--bills", "chybi.csv"} << 1 << false
+                                   << "sazbomer-cli: soubor „chybi.csv“ nelze číst: ";
+    }
+
+    void exitCodesAndStreams()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(bool, standardOutput);
+        QFETCH(QString, standardError);
+        CliRunner cli;
+        const CliRunner::Result result = cli.Run(arguments);
+        QCOMPARE(result.exitCode, exitCode);
+        QCOMPARE(!result.out.isEmpty(), standardOutput);
+        QVERIFY2(QString::fromUtf8(result.err).startsWith(standardError), result.err.constData());
+        QCOMPARE(result.err.isEmpty(), standardError.isEmpty());
+    }
+
+    // Under a Czech locale the system's reasons are Czech too, not English inside a Czech
+    // sentence.
+    void systemReasonsInTheUsersLanguage()
+    {
+        CliRunner cli;
+        cli.SetLanguage(QStringLiteral("cs_CZ.UTF-8"));
+        const CliRunner::Result result = cli.Run({"--bills", "chybi.csv"});
+        QCOMPARE(QString::fromUtf8(result.err),
+                 QStringLiteral("sazbomer-cli: soubor „chybi.csv“ nelze číst: Adresář nebo soubor "
+                                "neexistuje\n"));
+    }
+
+    // A full disk: standard output cannot be written, and the run says so with exit code 1.
+    void fullDiskIsAnError()
+    {
+        for (const char *format : {"table", "csv", "json"}) {
+            QProcess process;
+            process.setStandardOutputFile(QStringLiteral("/dev/full"));
+            process.start(QStringLiteral(SAZBOMER_CLI_PATH),
+                          {"--defaults", "--profile", "Málo", "--format", format});
+            QVERIFY(process.waitForFinished(60'000));
+            QCOMPARE(process.exitCode(), 1);
+            const QString error = QString::fromUtf8(process.readAllStandardError());
+            QVERIFY2(error.startsWith(QStringLiteral("sazbomer-cli: zápis na standardní výstup "
+                                                     "selhal: ")),
+                     qPrintable(error));
+        }
+    }
+
+    // Under `| head` the reader goes away early: the run ends without a word on standard error.
+    void closedPipeEndsQuietly()
+    {
+        QProcess process;
+        process.setProcessChannelMode(QProcess::SeparateChannels);
+        process.start(QStringLiteral("/bin/sh"),
+                      {"-c", QStringLiteral("yes '1;2;3;4;5;6;7;8;9;10;11;12;13;14' | head -n "
+                                            "20000 | '%1' --defaults --bills - --format csv | "
+                                            "head -c 10 >/dev/null")
+                                 .arg(QStringLiteral(SAZBOMER_CLI_PATH))});
+        QVERIFY(process.waitForFinished(60'000));
+        QCOMPARE(process.readAllStandardError(), QByteArray());
+    }
+};
+
+QTEST_GUILESS_MAIN(CliProcessTest)
+#include "CliProcessTest.moc"
