@@ -1,7 +1,8 @@
 // sazbomer-cli on large bills files, run as a process the way a user runs it (output to
-// /dev/null), beside the time it takes just to read the same file line by line: the floor of
-// any reader. Counters: CPU time and peak resident memory of the process (from wait4), so the
-// memory per row shows between the 100 000- and 200 000-row files.
+// /dev/null), beside its peer bills_peer (bench/BillsPeer.cpp: the same file read, priced in long
+// double and printed with std::to_chars, the arithmetic floor) and the time it takes just to read
+// the file line by line. Counters: CPU time and peak resident memory of the process (from
+// wait4); bench/cli_ratios.py turns them into the CPU ratios against the peer.
 
 #include <benchmark/benchmark.h>
 
@@ -70,10 +71,9 @@ struct ChildRun {
     double peakMiB = 0;
 };
 
-ChildRun RunCli(const std::vector<std::string> &arguments)
+ChildRun RunProgram(std::string program, const std::vector<std::string> &arguments)
 {
     std::vector<char *> argv;
-    std::string program = SAZBOMER_CLI;
     argv.push_back(program.data());
     std::vector<std::string> copies = arguments;
     for (std::string &argument : copies)
@@ -132,7 +132,10 @@ void BM_Cli(benchmark::State &state, const char *format)
     double cpu = 0;
     double peak = 0;
     for (auto _ : state) {
-        const ChildRun run = RunCli({"--bills", path.string(), "--format", format});
+        const ChildRun run =
+            std::string(format) == "peer"
+                ? RunProgram(BILLS_PEER, {path.string()})
+                : RunProgram(SAZBOMER_CLI, {"--bills", path.string(), "--format", format});
         state.SetIterationTime(run.seconds);
         cpu += run.cpuSeconds;
         peak = std::max(peak, run.peakMiB);
@@ -140,20 +143,14 @@ void BM_Cli(benchmark::State &state, const char *format)
     state.counters["cpu_ms"] = benchmark::Counter(cpu * 1000, benchmark::Counter::kAvgIterations);
     state.counters["peak_MiB"] = peak;
 }
-BENCHMARK_CAPTURE(BM_Cli, csv, "csv")
-    ->Arg(1)
-    ->Arg(100'000)
-    ->Arg(200'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cli, json, "json")
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Cli, table, "table")
-    ->Arg(100'000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The same sizes for every program, so cli_ratios.py can pair them.
+#define SAZBOMER_CLI_SIZES                                                                         \
+    ->Arg(10'000)->Arg(100'000)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond)
+BENCHMARK_CAPTURE(BM_Cli, peer, "peer") SAZBOMER_CLI_SIZES;
+BENCHMARK_CAPTURE(BM_Cli, csv, "csv") SAZBOMER_CLI_SIZES;
+BENCHMARK_CAPTURE(BM_Cli, json, "json") SAZBOMER_CLI_SIZES;
+BENCHMARK_CAPTURE(BM_Cli, table, "table") SAZBOMER_CLI_SIZES;
+BENCHMARK_CAPTURE(BM_Cli, csv, "csv")->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace
 

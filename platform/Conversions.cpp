@@ -282,6 +282,63 @@ double StrToFloat(QStringView text)
 // Infinities and NaN never come from StrToFloat and the prices of finite rates and usage stay
 // finite, so they should not reach this function; should one do so, it gives "INF", "-INF" or
 // "NAN". StrToFloat refuses those texts, so such a value is never read back as a number.
+namespace
+{
+
+// Prices and rates are decimals of a few places: such a value is written from the whole number
+// of its smallest unit, without the general conversion. A decimal D with at most 15 significant
+// digits that lies within a unit of the last place of a double (relative 2^-52) of the value is
+// its 15-digit rounding, because half a step of the 15th digit is at least 5e-16 of the value.
+// Returns nullptr when the value is no such decimal (or would be written in E notation).
+char *WriteShortDecimal(double value, char *out)
+{
+    constexpr int MostPlaces = 6;
+    constexpr double Limit = 1e15; // 15 digits
+    // Scaling by a power of ten adds at most half a unit of the last place; with the tolerance
+    // that stays below 1.5 units (3.4e-16 of the value), still closer than half a step.
+    constexpr double Tolerance = 0x1p-52;
+    const double magnitude = std::abs(value);
+    if (magnitude < 1e-5 || magnitude >= Limit)
+        return nullptr;
+    double scale = 1;
+    for (int places = 0; places <= MostPlaces; ++places, scale *= 10) {
+        const double scaled = magnitude * scale;
+        if (scaled >= Limit)
+            return nullptr;
+        auto units = static_cast<std::uint64_t>(scaled + 0.5);
+        const auto whole = static_cast<double>(units);
+        if (whole >= Limit)
+            return nullptr;
+        if (units == 0 || std::abs(scaled - whole) > whole * Tolerance)
+            continue;
+        while (places > 0 && units % 10 == 0) { // a trailing zero of the fraction
+            units /= 10;
+            --places;
+        }
+        std::array<char, 24> digits{};
+        const char *const begin = digits.data();
+        const char *const end = std::to_chars(digits.begin(), digits.end(), units).ptr;
+        const auto count = static_cast<int>(end - begin);
+        if (value < 0)
+            *out++ = '-';
+        if (count <= places) { // "0.00" before the digits
+            *out++ = '0';
+            *out++ = '.';
+            out = std::fill_n(out, places - count, '0');
+            return std::copy(begin, end, out);
+        }
+        out = std::copy(begin, end - places, out);
+        if (places > 0) {
+            *out++ = '.';
+            out = std::copy(end - places, end, out);
+        }
+        return out;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 std::string_view FormatFloat(double value, FloatBuffer &buffer)
 {
     using namespace std::string_view_literals;
@@ -291,6 +348,8 @@ std::string_view FormatFloat(double value, FloatBuffer &buffer)
         return value > 0 ? "INF"sv : "-INF"sv;
     if (value == 0.0)
         return "0"sv; // negative zero included
+    if (const char *const end = WriteShortDecimal(value, buffer.data()))
+        return {buffer.data(), static_cast<std::size_t>(end - buffer.data())};
 
     // Rounded to 15 significant digits as "-d.dddddddddddddde+ddd". When the shortest text that
     // reads back as the value has at most 15 digits, those are the 15-digit rounding as well
