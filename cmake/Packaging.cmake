@@ -26,6 +26,8 @@ set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://www.rodaro-soft.cz")
 # translations are loaded at run time, so they are named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2, qt6-translations-l10n")
+# The C library's own messages (why a file cannot be read) in the user's language.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "libc-l10n")
 # The first line is the synopsis; CPack indents the rest and turns empty lines into " .".
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "price comparison of Czech mobile tariffs / srovnání cen mobilních tarifů
