@@ -6,6 +6,7 @@
 #include "ui/AboutWindow.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainWindow.h"
+#include "ui/MyTariff.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
 #include "ui/Style.h"
@@ -17,8 +18,9 @@
 namespace
 {
 
-// The program's model: made before the windows, released after them.
+// The program's model and the user's own tariff: made before the windows, released after them.
 std::unique_ptr<TariffModel> model;
+std::unique_ptr<MyTariff> myTariff;
 
 template <class Form> void Destroy(Form *&reference) noexcept
 {
@@ -33,6 +35,7 @@ void ConnectForms()
     QObject::connect(Form1, &TForm1::AboutRequested, Form3, &TForm3::ShowModal);
     QObject::connect(Form1, &TForm1::SettingsRequested, Form4, &TForm4::ShowModal);
     model->SetRatesChangedCallback([settings = Form4] { settings->ShowRates(); });
+    Form2->SetMyTariff(*myTariff);
 }
 
 } // namespace
@@ -54,6 +57,7 @@ void CreateForms(const QString &tariffFileName)
         // The tariff file is opened and the rates are in force before any window shows them.
         model = std::make_unique<TariffModel>(tariffFileName);
         model->SetDefaultRates();
+        myTariff = std::make_unique<MyTariff>();
         CreateForm(Form1, *model);
         CreateForm(Form2, Form1);
         CreateForm(Form3, Form1);
@@ -73,6 +77,7 @@ void DestroyForms() noexcept
     Destroy(Form3);
     Destroy(Form2);
     Destroy(Form1);
+    myTariff.reset();
     model.reset();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 namespace
@@ -52,6 +53,20 @@ Summary Summarize(std::span<const double, TariffCount> prices)
     for (std::size_t i = 0; i < TariffCount; ++i)
         summary.lines[i] = {tariffs[i], prices[i], Difference(prices[i], cheapest),
                             summary.ranking.rank[i], summary.ranking.IsCheapest(i)};
+    for (const Operator op : DisplayOperators) {
+        double low = std::numeric_limits<double>::infinity();
+        double high = -low;
+        for (const TariffLine &line : summary.lines) {
+            if (line.tariff->op == op) {
+                low = std::min(low, line.price);
+                high = std::max(high, line.price);
+            }
+        }
+        for (TariffLine &line : summary.lines) {
+            if (line.tariff->op == op)
+                line.cheapestOfOperator = low < high && line.price == low;
+        }
+    }
     return summary;
 }
 

@@ -38,6 +38,9 @@ struct TariffLine {
     double difference = 0; // Difference(price, cheapest price)
     int rank = 0;
     bool cheapest = false; // Ranking::IsCheapest
+    // The lowest price of its operator's group (tied ones all are); never when the whole group
+    // costs the same.
+    bool cheapestOfOperator = false;
 };
 
 // The 30 tariffs of a calculation or of a run of bills, ranked.

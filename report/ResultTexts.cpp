@@ -6,7 +6,7 @@
 namespace
 {
 
-QString Quoted(const QString &text)
+QString InQuotes(const QString &text)
 {
     return QStringLiteral("„%1“").arg(text);
 }
@@ -30,7 +30,7 @@ QString DifferenceText(const Summary &summary, std::size_t position)
         return {};
     const Tariff &cheapest = *summary.lines[summary.ranking.Cheapest()].tariff;
     return QStringLiteral("o %1 dražší než %2")
-        .arg(AmountText(line.difference), Quoted(Utf8(cheapest.name)));
+        .arg(AmountText(line.difference), InQuotes(Utf8(cheapest.name)));
 }
 
 QStringList BreakdownLines(const TariffResult &result)
@@ -51,11 +51,99 @@ QStringList BreakdownLines(const TariffResult &result)
     return lines;
 }
 
-QString ResultToolTip(const Calculation &calculation, const Summary &summary, std::size_t position)
+QString GroupedNumber(double value)
+{
+    QString text = FloatToStr(value);
+    const qsizetype digitsStart = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    qsizetype wholeEnd = text.indexOf(DecimalSeparator());
+    if (wholeEnd < 0)
+        wholeEnd = text.size();
+    if (text.contains(QLatin1Char('E')))
+        return text;
+    for (qsizetype at = wholeEnd - 3; at > digitsStart; at -= 3)
+        text.insert(at, QChar(0xA0));
+    return text;
+}
+
+QString CheapestOfOperatorText(Operator op)
+{
+    // The operator's name after "u", in the genitive.
+    switch (op) {
+    case Operator::Eurotel:
+        return QStringLiteral("Nejlevnější u Eurotelu");
+    case Operator::Oskar:
+        return QStringLiteral("Nejlevnější u Oskaru");
+    case Operator::TMobile:
+        break;
+    }
+    return QStringLiteral("Nejlevnější u T-Mobilu");
+}
+
+QString MyTariffDifferenceText(const Summary &summary, std::size_t position, std::size_t myPosition)
+{
+    const double price = summary.lines[position].price;
+    const double mine = summary.lines[myPosition].price;
+    if (position == myPosition || price == mine)
+        return {};
+    return QStringLiteral("o %1 %2 než můj tarif")
+        .arg(AmountText(price < mine ? Difference(mine, price) : Difference(price, mine)),
+             price < mine ? QStringLiteral("levnější") : QStringLiteral("dražší"));
+}
+
+QString SavingText(const Summary &summary, std::size_t myPosition)
+{
+    const TariffLine &mine = summary.lines[myPosition];
+    const TariffLine &cheapest = summary.lines[summary.ranking.Cheapest()];
+    if (mine.rank == 1)
+        return QStringLiteral("Váš tarif %1 je nejlevnější.").arg(Utf8(mine.tariff->name));
+    const double monthly = Difference(mine.price, cheapest.price);
+    return QStringLiteral("%1 ušetří oproti tarifu %2 %3\u00A0Kč měsíčně, %4\u00A0Kč ročně")
+        .arg(Utf8(cheapest.tariff->name), Utf8(mine.tariff->name), GroupedNumber(monthly),
+             GroupedNumber(Difference(12 * mine.price, 12 * cheapest.price)));
+}
+
+namespace
+{
+
+QStringList ToolTipLines(const Calculation &calculation, const Summary &summary,
+                         std::size_t position, std::optional<std::size_t> myPosition)
 {
     QStringList lines{RankText(summary.lines[position].rank)};
     if (const QString difference = DifferenceText(summary, position); !difference.isEmpty())
         lines << difference;
+    if (myPosition) {
+        if (const QString mine = MyTariffDifferenceText(summary, position, *myPosition);
+            !mine.isEmpty())
+            lines << mine;
+    }
     lines << BreakdownLines(calculation.results[position]);
-    return lines.join(QLatin1Char('\n'));
+    return lines;
+}
+
+} // namespace
+
+QString ResultToolTip(const Calculation &calculation, const Summary &summary, std::size_t position,
+                      std::optional<std::size_t> myPosition)
+{
+    return ToolTipLines(calculation, summary, position, myPosition).join(QLatin1Char('\n'));
+}
+
+QString ResultAccessibleName(const TariffLine &line)
+{
+    return QStringLiteral("%1: %2").arg(Utf8(line.tariff->name), AmountText(line.price));
+}
+
+QString ResultAccessibleDescription(const Calculation &calculation, const Summary &summary,
+                                    std::size_t position, std::optional<std::size_t> myPosition)
+{
+    const TariffLine &line = summary.lines[position];
+    QStringList marks;
+    if (line.cheapest)
+        marks << QStringLiteral("Nejlevnější tarif");
+    else if (line.cheapestOfOperator)
+        marks << CheapestOfOperatorText(line.tariff->op);
+    if (myPosition == position)
+        marks << QStringLiteral("Můj tarif");
+    return (marks + ToolTipLines(calculation, summary, position, myPosition))
+        .join(QLatin1Char('\n'));
 }

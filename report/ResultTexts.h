@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 // The words of the results: what the tooltips (and later the accessible descriptions) say of a
 // tariff.
@@ -23,7 +24,33 @@
 // price was summed from.
 [[nodiscard]] QStringList BreakdownLines(const TariffResult &result);
 
+// "2 719,56": an amount with its thousands grouped by non-breaking spaces, for sentences.
+[[nodiscard]] QString GroupedNumber(double value);
+
+// "Nejlevnější u Oskaru": the quieter mark of an operator's cheapest tariff in words.
+[[nodiscard]] QString CheapestOfOperatorText(Operator op);
+
+// "o 12,5 Kč levnější než můj tarif" / "o 3 Kč dražší než můj tarif"; empty for my tariff
+// itself and at the same price.
+[[nodiscard]] QString MyTariffDifferenceText(const Summary &summary, std::size_t position,
+                                             std::size_t myPosition);
+
+// What the results say of my tariff, as one sentence:
+// "Go Quatro ušetří oproti tarifu Relax 226,63 Kč měsíčně, 2 719,56 Kč ročně", or
+// "Váš tarif Relax je nejlevnější." when nothing is cheaper.
+[[nodiscard]] QString SavingText(const Summary &summary, std::size_t myPosition);
+
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
-// the breakdown, one per line.
+// to my tariff (when one is chosen), and the breakdown, one per line.
 [[nodiscard]] QString ResultToolTip(const Calculation &calculation, const Summary &summary,
-                                    std::size_t position);
+                                    std::size_t position,
+                                    std::optional<std::size_t> myPosition = std::nullopt);
+
+// "Relax: 635,93 Kč": a price label's accessible name.
+[[nodiscard]] QString ResultAccessibleName(const TariffLine &line);
+
+// A price label's accessible description: the marks in words ("Nejlevnější tarif",
+// "Nejlevnější u Oskaru", "Můj tarif"), then what the tooltip says, one per line.
+[[nodiscard]] QString ResultAccessibleDescription(const Calculation &calculation,
+                                                  const Summary &summary, std::size_t position,
+                                                  std::optional<std::size_t> myPosition);

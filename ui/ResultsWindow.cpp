@@ -262,6 +262,11 @@ void TForm2::SetSaveDialog(SaveDialog saveDialog)
         chart_->SetSaveDialog(saveDialog_ ? saveDialog_ : PlatformSaveDialog());
 }
 
+void TForm2::SetMyTariff(MyTariff &myTariff)
+{
+    myTariff_ = &myTariff;
+}
+
 QString TForm2::ToolTipOf(std::size_t position) const
 {
     return calculation_ ? ResultToolTip(*calculation_, summary_, position) : QString();

@@ -11,6 +11,7 @@
 #include <optional>
 
 class ChartWindow;
+class MyTariff;
 class QAction;
 class QLabel;
 class QMenu;
@@ -45,6 +46,8 @@ public:
     void ShowChart();      // "Graf"
     // Where files are saved: the platform's file dialog unless a stand-in is set.
     void SetSaveDialog(SaveDialog saveDialog);
+    // The user's own tariff, which the window marks and compares with (start-up owns it).
+    void SetMyTariff(MyTariff &myTariff);
     // The tooltip of the tariff at that position of the calculation (display order).
     [[nodiscard]] QString ToolTipOf(std::size_t position) const;
 
@@ -67,5 +70,6 @@ private:
     std::array<QAction *, 3> actions_{};
     ChartWindow *chart_ = nullptr; // made at its first opening
     SaveDialog saveDialog_;
+    MyTariff *myTariff_ = nullptr;
     DialogPlacement placement_;
 };

@@ -225,3 +225,76 @@ TEST(Export, DefaultNameCarriesTheDate)
 {
     EXPECT_EQ(DefaultCsvName(QDate(2026, 12, 17)), QStringLiteral("sazbomer-2026-12-17.csv"));
 }
+
+TEST(MyTariff, SavingOfTheWorkedExampleAgainstRelax)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const Calculation calculation = WorkedExample();
+    const Summary summary = Summarize(calculation);
+    const std::size_t relax = PositionOf(calculation, "Er");
+    // 635,93 − 409,3 = 226,63 a month; twelve months 2 719,56.
+    EXPECT_EQ(SavingText(summary, relax),
+              QStringLiteral("Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
+                             "2\u00A0719,56\u00A0Kč ročně"));
+    EXPECT_EQ(SavingText(summary, PositionOf(calculation, "Egq")),
+              QStringLiteral("Váš tarif Go Quatro je nejlevnější."));
+    // Na jistotu 439,15 is 196,78 cheaper than Relax; Business 600 costs more.
+    EXPECT_EQ(MyTariffDifferenceText(summary, PositionOf(calculation, "Onj"), relax),
+              QStringLiteral("o 196,78\u00A0Kč levnější než můj tarif"));
+    EXPECT_TRUE(MyTariffDifferenceText(summary, PositionOf(calculation, "Eb6"), relax)
+                    .endsWith(QStringLiteral("Kč dražší než můj tarif")));
+    EXPECT_TRUE(MyTariffDifferenceText(summary, relax, relax).isEmpty());
+    const QStringList tip =
+        ResultToolTip(calculation, summary, PositionOf(calculation, "Onj"), relax).split('\n');
+    EXPECT_EQ(tip[2], QStringLiteral("o 196,78\u00A0Kč levnější než můj tarif"));
+}
+
+TEST(MyTariff, NumbersInSentencesGroupTheirThousands)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const struct {
+        double value;
+        const char16_t *expected;
+    } cases[] = {{2719.56, u"2\u00A0719,56"},
+                 {1234567.5, u"1\u00A0234\u00A0567,5"},
+                 {-1000, u"-1\u00A0000"},
+                 {999, u"999"},
+                 {0.5, u"0,5"},
+                 {1e20, u"1E20"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(GroupedNumber(c.value), QString::fromUtf16(c.expected)) << c.value;
+}
+
+TEST(Ranking, EachOperatorsCheapestIsMarkedQuietly)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const Calculation calculation = WorkedExample();
+    const Summary summary = Summarize(calculation);
+    QStringList best;
+    for (const TariffLine &line : summary.lines)
+        if (line.cheapestOfOperator)
+            best << Utf8(line.tariff->name);
+    // Eurotel: Go Quatro 409,3; Oskar: Na jistotu 439,15; T-Mobile: Twist SMS 532,7.
+    EXPECT_EQ(best, (QStringList{"Go Quatro", "Na jistotu", "Twist SMS"}));
+    const std::size_t najistotu = PositionOf(calculation, "Onj");
+    EXPECT_EQ(ResultAccessibleName(summary.lines[najistotu]),
+              QStringLiteral("Na jistotu: 439,15\u00A0Kč"));
+    const QStringList description =
+        ResultAccessibleDescription(calculation, summary, najistotu, najistotu).split('\n');
+    EXPECT_EQ(description[0], QStringLiteral("Nejlevnější u Oskaru"));
+    EXPECT_EQ(description[1], QStringLiteral("Můj tarif"));
+    EXPECT_EQ(description[2], QStringLiteral("2. nejlevnější z 30"));
+
+    // No usage: the fee-less tariffs tie; every tied one is marked, a group that costs the
+    // same throughout is not.
+    std::array<double, TariffCount> prices{};
+    prices.fill(5);
+    prices[0] = 1;
+    prices[1] = 1;
+    const Summary tied = Summarize(prices);
+    int marked = 0;
+    for (const TariffLine &line : tied.lines)
+        marked += line.cheapestOfOperator;
+    EXPECT_EQ(marked, 2);
+    EXPECT_TRUE(tied.lines[0].cheapestOfOperator && tied.lines[1].cheapestOfOperator);
+}

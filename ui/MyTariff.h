@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+struct Tariff;
+
+// The tariff the user has now. It is remembered in the program's own settings file
+// (~/.config/Rodaro/Sazbomer.conf, key MujTarif in [Vysledky], the tariff's code); the tariff
+// file is never touched. Start-up owns the one instance and hands it to the windows that show
+// it; each listens to Changed.
+class MyTariff : public QObject
+{
+    Q_OBJECT
+public:
+    // Reads the setting; an unknown or empty code is no tariff.
+    explicit MyTariff(QObject *parent = nullptr);
+
+    // The chosen tariff, or null when none is chosen.
+    [[nodiscard]] const Tariff *Get() const { return tariff_; }
+    // Chooses a tariff (null: none), writes the setting and emits Changed when it differs.
+    void Set(const Tariff *tariff);
+
+signals:
+    void Changed();
+
+private:
+    const Tariff *tariff_ = nullptr;
+};
