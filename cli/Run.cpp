@@ -51,28 +51,17 @@ void PriceUsage(const CliOptions &options, const RateTable &rates, BillsPrices &
     }
 }
 
-void PriceBills(std::istream &in, const QString &name, const RateTable &rates, BillsPrices &prices,
-                const CliStreams &streams)
+void PriceBillsOf(std::istream &in, const QString &name, const RateTable &rates,
+                  BillsPrices &prices, const CliStreams &streams)
 {
+    QStringList notes;
     try {
-        BillsReader reader(in, name);
-        Bill bill;
-        while (reader.Next(bill)) {
-            QString label =
-                bill.label.isEmpty() ? QString::number(prices.Count() + 1) : std::move(bill.label);
-            try {
-                prices.Add(std::move(label), bill.line, PriceAllPrices(bill.usage, rates));
-            } catch (const Exception &error) { // a price beyond the range of numbers
-                throw BillsError(name, bill.line, 0, error.Message());
-            }
-        }
-        for (const QString &note : reader.Notes())
-            streams.err(ProgramName + QStringLiteral(": ") + note + QLatin1Char('\n'));
+        prices = PriceBills(in, name, rates, notes);
     } catch (const BillsError &error) {
         throw BadInputFailure(error.Message());
     }
-    if (prices.Count() == 0)
-        throw BadInputFailure(QStringLiteral("%1: soubor neobsahuje žádné vyúčtování").arg(name));
+    for (const QString &note : notes)
+        streams.err(ProgramName + QStringLiteral(": ") + note + QLatin1Char('\n'));
 }
 
 // The bills file as messages name it.
@@ -85,7 +74,7 @@ void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &pr
                     const CliStreams &streams)
 {
     if (path == QLatin1String("-")) {
-        PriceBills(streams.in, BillsName(path), rates, prices, streams);
+        PriceBillsOf(streams.in, BillsName(path), rates, prices, streams);
         return;
     }
     if (QFileInfo(path).isDir())
@@ -94,7 +83,7 @@ void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &pr
     if (!file)
         throw BadInputFailure(
             QStringLiteral("soubor „%1“ nelze číst: %2").arg(path, SystemReason(errno)));
-    PriceBills(file, path, rates, prices, streams);
+    PriceBillsOf(file, path, rates, prices, streams);
 }
 
 int Run(std::span<const QString> arguments, const CliStreams &streams)

@@ -296,11 +296,16 @@ void CliTest::billsLayouts()
     CliRunner cli;
     const QString source =
         viaStandardInput ? QStringLiteral("-") : cli.WriteFile(QStringLiteral("bills.csv"), file);
-    const QJsonObject report =
-        QJsonDocument::fromJson(cli.Output({QStringLiteral("--bills"), source, SortCatalogue,
-                                            QStringLiteral("--format=json")},
-                                           viaStandardInput ? file : QByteArray()))
-            .object();
+    const CliRunner::Result result =
+        cli.Run({QStringLiteral("--bills"), source, SortCatalogue, QStringLiteral("--format=json")},
+                viaStandardInput ? file : QByteArray());
+    QCOMPARE(result.exitCode, 0);
+    // Blank lines are no bills: left out, and named on standard error.
+    QCOMPARE(QString::fromUtf8(result.err),
+             file.contains("\r\n  \r\n") ? QStringLiteral("sazbomer-cli: <stdin>: prázdné řádky "
+                                                          "3–4 přeskočeny\n")
+                                         : QString());
+    const QJsonObject report = QJsonDocument::fromJson(result.out).object();
     QCOMPARE(report[QStringLiteral("radky")].toArray(), QJsonArray::fromStringList(labels));
     const QJsonArray tariffs = report[QStringLiteral("tarify")].toArray();
     QCOMPARE(JsonPrices(tariffs, "celkem"), MonthSums());
@@ -416,14 +421,17 @@ void CliTest::errors_data()
         << billsFile << QByteArray("1;1;1;1;1;1;1;1;1;1;1;1;1;1,5.0\n") << 1
         << program + "bills.csv:1: sloupec 14 (Počet odeslaných SMS): „1,5.0“ není číslo\n";
     QTest::newRow("a long field is quoted in part")
-        << billsFile
-        << header + "2026-01;1;1;1;" + QByteArray(100'000, 'x') + ";1;1;1;1;1;1;1;1;1;1\n"
+        << billsFile << header + "2026-01;1;1;1;" + QByteArray(1000, 'x') + ";1;1;1;1;1;1;1;1;1;1\n"
         << 1
         << program + "bills.csv:2: sloupec 5 (Oskar, špička): „" + QString(40, 'x') +
                "…“ není číslo\n";
     QTest::newRow("unclosed quotes")
         << billsFile << row + "\"2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n"
-        << 1 << program + "bills.csv:2: sloupec 1: neukončené uvozovky\n";
+        << 1
+        << program + "bills.csv:2: sloupec 1 (popisek): uvozovky na začátku pole nejsou uzavřeny\n";
+    QTest::newRow("a line longer than 64 KB")
+        << billsFile << header + "2026-01;1;1;1;" + QByteArray(100'000, 'x') + "\n"
+        << 1 << program + "bills.csv:2: řádek je delší než 64 KB\n";
     QTest::newRow("a header alone")
         << billsFile << header << 1 << program + "bills.csv: soubor neobsahuje žádné vyúčtování\n";
     QTest::newRow("empty standard input")

@@ -19,12 +19,11 @@ TEST(Quoted, ShowsAtMostFortyCharactersAndEveryControlCharacter)
         {QString(), QStringLiteral("„“")},
         {QString(100'000, QLatin1Char('x')), "„" + QString(40, QLatin1Char('x')) + "…“"},
         {QString(40, QLatin1Char('y')), "„" + QString(40, QLatin1Char('y')) + "“"},
-        {QString::fromUtf16(u"1\u0000x", 3), QString::fromUtf16(u"„1\u2400x“")},
-        {QString::fromUtf16(u"a\tb\r\n\u007f"),
-         QString::fromUtf16(u"„a\u2409b\u240d\u240a\u2421“")},
-        // A character outside the first plane is never cut in half.
+        {QString::fromUtf16(u"1\u0000x", 3), QStringLiteral("„1\\0x“")},
+        {QString::fromUtf16(u"a\tb\r\n\u007f"), QStringLiteral("„a\\tb\\r\\n\\x7F“")},
+        // A character outside the first plane counts as one, and is never cut in half.
         {QString(39, QLatin1Char('z')) + QString::fromUtf16(u"\U0001F600!"),
-         "„" + QString(39, QLatin1Char('z')) + "…“"},
+         "„" + QString(39, QLatin1Char('z')) + QString::fromUtf16(u"\U0001F600…“")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(Quoted(c.text), c.expected) << c.expected.toStdString();
