@@ -189,6 +189,7 @@ private slots:
     void everyCheapestIsMarkedWhereverItStands();
     void labelsSurviveEveryFormat();
     void billsAsSpreadsheetsWriteThem();
+    void theReadmesBillsFile();
     void failedOutputIsAnError_data();
     void failedOutputIsAnError();
 };
@@ -790,6 +791,51 @@ void CliTest::billsAsSpreadsheetsWriteThem()
                  .toArray()[0]
                  .toDouble(),
              204.75);
+}
+
+// The README's example, saved as a Czech spreadsheet saves it: Windows-1250, a separator at the
+// end of every line, a "Celkem" row and formatted blank rows after the table.
+void CliTest::theReadmesBillsFile()
+{
+    const QString text = QStringLiteral(
+        "měsíc;Eurotel špička;Eurotel mimo;Eurotel noc;Oskar špička;Oskar mimo;Oskar noc;"
+        "T-Mobile špička;T-Mobile mimo;T-Mobile noc;Telecom špička;Telecom mimo;Telecom noc;WAP;"
+        "SMS;\r\n"
+        "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25;\r\n"
+        "únor;12;18;25;4,5;0;0;1;0;6;2;0;0;0;40;\r\n"
+        "březen;8;15;20;6;;;2;;5;1;;;1;30;\r\n"
+        "Celkem;30;53;75;15,5;0;0;3;0;18;4;0;0;4;95;\r\n"
+        ";;;;;;;;;;;;;;;\r\n;;;;;;;;;;;;;;;\r\n");
+    // Windows-1250 of the few letters here, from the code page's table.
+    QByteArray bytes;
+    for (const QChar c : text) {
+        const std::pair<char16_t, char> windows1250[] = {{u'ě', '\xEC'}, {u'í', '\xED'},
+                                                         {u'š', '\x9A'}, {u'č', '\xE8'},
+                                                         {u'ú', '\xFA'}, {u'ř', '\xF8'}};
+        const auto mapped = std::find_if(std::begin(windows1250), std::end(windows1250),
+                                         [&](const auto &entry) { return c == entry.first; });
+        QVERIFY(c.unicode() < 0x80 || mapped != std::end(windows1250));
+        bytes += mapped != std::end(windows1250) ? mapped->second : char(c.unicode());
+    }
+    CliRunner cli;
+    const CliRunner::Result result =
+        cli.Run({QStringLiteral("--bills"), cli.WriteFile(QStringLiteral("vyuctovani.csv"), bytes),
+                 QStringLiteral("--format=json"), SortCatalogue});
+    QCOMPARE(result.exitCode, 0);
+    const QJsonObject json = QJsonDocument::fromJson(result.out).object();
+    QCOMPARE(
+        json[QStringLiteral("radky")].toArray(),
+        QJsonArray({QStringLiteral("leden"), QStringLiteral("únor"), QStringLiteral("březen")}));
+    QCOMPARE(result.err.count('\n'), 2); // the sum row and the blank rows, one note each
+    const Quantities march = {"8", "15", "20", "6", "", "", "2", "", "5", "1", "", "", "1", "30"};
+    const Quantities february = {"12", "18", "25", "4.5", "0", "0", "1",
+                                 "0",  "6",  "2",  "0",   "0", "0", "40"};
+    const Prices first = ExactPrices(Months[0]), second = ExactPrices(february),
+                 third = ExactPrices(march);
+    const QJsonArray tariffs = json[QStringLiteral("tarify")].toArray();
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        QCOMPARE(tariffs[qsizetype(i)].toObject()[QStringLiteral("celkem")].toDouble(),
+                 Shown(double(static_cast<long double>(first[i]) + second[i] + third[i])));
 }
 
 void CliTest::failedOutputIsAnError_data()
