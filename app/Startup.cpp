@@ -4,6 +4,7 @@
 #include "app/QtTranslations.h"
 #include "platform/Conversions.h"
 #include "ui/AboutWindow.h"
+#include "ui/BillsWindow.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainWindow.h"
 #include "ui/MyTariff.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QLocale>
+#include <QPointer>
 #include <memory>
 
 namespace
@@ -21,6 +23,8 @@ namespace
 // The program's model and the user's own tariff: made before the windows, released after them.
 std::unique_ptr<TariffModel> model;
 std::unique_ptr<MyTariff> myTariff;
+// The bills window, made when the first bills file is opened; a child of the main window.
+QPointer<BillsWindow> billsWindow;
 
 template <class Form> void Destroy(Form *&reference) noexcept
 {
@@ -36,6 +40,13 @@ void ConnectForms()
     QObject::connect(Form1, &TForm1::SettingsRequested, Form4, &TForm4::ShowModal);
     model->SetRatesChangedCallback([settings = Form4] { settings->ShowRates(); });
     Form2->SetMyTariff(*myTariff);
+    QObject::connect(Form1, &TForm1::BillsRequested, Form1, [](const QString &path) {
+        Guarded([&] {
+            if (!billsWindow)
+                billsWindow = new BillsWindow(*model, *myTariff, Form1);
+            billsWindow->Open(path);
+        });
+    });
 }
 
 } // namespace

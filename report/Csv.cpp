@@ -1,5 +1,7 @@
 #include "report/Csv.h"
 
+#include "platform/Conversions.h"
+
 #include <algorithm>
 
 QString CsvField(QStringView text, QChar separator)
@@ -28,4 +30,26 @@ QString CsvLine(const QStringList &fields, QChar separator)
 QChar CsvSeparatorFor(QChar decimalSeparator)
 {
     return decimalSeparator == u',' ? QLatin1Char(';') : QLatin1Char(',');
+}
+
+QChar CsvSeparator()
+{
+    return CsvSeparatorFor(DecimalSeparator());
+}
+
+QByteArray CsvExport(const QList<QStringList> &table, const QList<QStringList> &about, QDate date)
+{
+    const QChar separator = CsvSeparator();
+    const QString end = QStringLiteral("\r\n");
+    QString text;
+    for (const QStringList &line : table)
+        text += CsvLine(line, separator) + end;
+    text += end;
+    const QString separatorName =
+        DecimalSeparator() == u',' ? QStringLiteral("čárka") : QStringLiteral("tečka");
+    for (const QStringList &line :
+         about + QList<QStringList>{{QStringLiteral("Datum"), date.toString(Qt::ISODate)},
+                                    {QStringLiteral("Desetinný oddělovač"), separatorName}})
+        text += CsvLine(line, separator) + end;
+    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QByteArray>
 #include <QChar>
+#include <QDate>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -17,3 +20,13 @@
 // The field separator of a CSV file with numbers in the given decimal separator: ';' where it
 // is a comma, ',' elsewhere.
 [[nodiscard]] QChar CsvSeparatorFor(QChar decimalSeparator);
+
+// ... in the current decimal separator: the separator of the windows' exports.
+[[nodiscard]] QChar CsvSeparator();
+
+// A CSV file exported from a window, as spreadsheets and CSV readers take it: UTF-8 with a byte
+// order mark, the table first (its header the first line), then after an empty line the lines
+// about it and the date and decimal separator of the export; fields separated by
+// CsvSeparator(), every line ended by CRLF.
+[[nodiscard]] QByteArray CsvExport(const QList<QStringList> &table, const QList<QStringList> &about,
+                                   QDate date);

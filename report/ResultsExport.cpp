@@ -23,11 +23,6 @@ QStringList Row(const TariffLine &line)
             FloatToStr(line.difference), QString::number(line.rank)};
 }
 
-QString DecimalSeparatorName()
-{
-    return DecimalSeparator() == u',' ? QStringLiteral("čárka") : QStringLiteral("tečka");
-}
-
 } // namespace
 
 QString TabSeparatedResults(const Summary &summary)
@@ -38,28 +33,15 @@ QString TabSeparatedResults(const Summary &summary)
     return text;
 }
 
-QChar CsvSeparator()
-{
-    return CsvSeparatorFor(DecimalSeparator());
-}
-
 QByteArray CsvResults(const Calculation &calculation, const Summary &summary, QDate date)
 {
-    const QChar separator = CsvSeparator();
-    const QString end = QStringLiteral("\r\n");
-    QString text = CsvLine(Header(), separator) + end;
+    QList<QStringList> table{Header()};
     for (const TariffLine &line : summary.lines)
-        text += CsvLine(Row(line), separator) + end;
-    text += end;
-    text += CsvLine({QStringLiteral("Využití"), QStringLiteral("Množství")}, separator) + end;
+        table << Row(line);
+    QList<QStringList> usage{{QStringLiteral("Využití"), QStringLiteral("Množství")}};
     for (std::size_t i = 0; i < InputFields.size(); ++i)
-        text += CsvLine({FieldCaption(i), FloatToStr(calculation.usage.*InputFields[i].target)},
-                        separator) +
-                end;
-    text += CsvLine({QStringLiteral("Datum"), date.toString(Qt::ISODate)}, separator) + end;
-    text +=
-        CsvLine({QStringLiteral("Desetinný oddělovač"), DecimalSeparatorName()}, separator) + end;
-    return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+        usage << QStringList{FieldCaption(i), FloatToStr(calculation.usage.*InputFields[i].target)};
+    return CsvExport(table, usage, date);
 }
 
 QString DefaultCsvName(QDate date)

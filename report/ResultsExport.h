@@ -14,10 +14,6 @@
 // Tab-separated, a header line first: pastes into a spreadsheet as numbers.
 [[nodiscard]] QString TabSeparatedResults(const Summary &summary);
 
-// The field separator of an exported CSV file: ';' where the decimal separator is a comma,
-// ',' elsewhere.
-[[nodiscard]] QChar CsvSeparator();
-
 // A CSV file that spreadsheets and CSV readers take as a table: UTF-8 with a byte order mark,
 // the header line first, the 30 tariffs as its first rows; below the table, after an empty
 // line, the 14 inputs, the date and the decimal separator. Every line ends with CRLF.

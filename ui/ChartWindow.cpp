@@ -264,6 +264,14 @@ const std::vector<ChartBar> &ChartWindow::Bars() const
     return view_->bars;
 }
 
+void ChartWindow::ShowSummary(const Summary &summary, QStringList title)
+{
+    view_->bars = ChartBars(summary);
+    view_->title = std::move(title);
+    view_->setAccessibleDescription(Description(view_->bars));
+    view_->update();
+}
+
 const QStringList &ChartWindow::Title() const
 {
     return view_->title;

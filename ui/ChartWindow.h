@@ -34,6 +34,8 @@ public:
     ChartWindow(SaveDialog saveDialog, QWidget *parent);
 
     void ShowResults(const Calculation &calculation, const Summary &summary);
+    // The bars of any 30 prices (a calculation's, a year's totals) under a title of their own.
+    void ShowSummary(const Summary &summary, QStringList title);
     [[nodiscard]] const std::vector<ChartBar> &Bars() const;
     // The title the chart and its picture carry: what the prices are, the date and the usage.
     [[nodiscard]] const QStringList &Title() const;

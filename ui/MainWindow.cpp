@@ -11,13 +11,17 @@
 #include "ui/Style.h"
 #include "ui/TypedLengthLimit.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -57,6 +61,8 @@ constexpr int HeaderTop = 42, RowTop = 62, RowPitch = 32;
 constexpr int ButtonLeft = 321, ButtonTop = 8, ButtonPitch = 33;
 constexpr QSize ButtonSize(81, 25);
 constexpr QRect ProfileGroupRect(8, 282, 394, 80);
+// In the free space below "Konec", level with the bottom of the input panel.
+constexpr QRect BillsButtonRect(321, 248, 81, 25);
 constexpr int ProfileColumnLeft[] = {16, 200};
 constexpr int ProfileTop = 24, ProfilePitch = 18;
 
@@ -100,6 +106,7 @@ TForm1::TForm1(TariffModel &model, QWidget *parent)
     BuildInputPanel();
     BuildButtons();
     BuildProfileGroup();
+    BuildBillsButton();
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
     FormCreate(this);
@@ -196,6 +203,63 @@ void TForm1::BuildProfileGroup()
         });
         profileButtons_[std::size_t(i)] = button;
     }
+}
+
+// "Vyúčtování…": like the chart's button in the results window it takes no focus; the keyboard
+// reaches it through Ctrl+O. A bills file dropped on the window opens the same way.
+void TForm1::BuildBillsButton()
+{
+    auto *action = new QAction(Text("Vyúčtování…"), this);
+    action->setObjectName(QStringLiteral("BillsAction"));
+    action->setShortcut(QKeySequence::Open);
+    connect(action, &QAction::triggered, this, [this] { Guarded([this] { OpenBills(); }); });
+    addAction(action);
+    auto *button = new QPushButton(action->text(), this);
+    button->setObjectName(QStringLiteral("BillsButton"));
+    button->setAutoDefault(false);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setGeometry(BillsButtonRect);
+    button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV (Ctrl+O)"));
+    connect(button, &QPushButton::clicked, action, &QAction::trigger);
+    setAcceptDrops(true);
+}
+
+void TForm1::OpenBills()
+{
+    const QString path = (openDialog_ ? openDialog_ : PlatformOpenDialog())(
+        this, Text("Otevřít vyúčtování"), SaveFolder(),
+        Text("Soubory CSV (*.csv *.txt);;Všechny soubory (*)"));
+    if (!path.isEmpty())
+        emit BillsRequested(path);
+}
+
+namespace
+{
+
+// The one local file a drag carries, if it carries exactly one.
+QString DroppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
+        !data->urls().front().isLocalFile())
+        return {};
+    return data->urls().front().toLocalFile();
+}
+
+} // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!DroppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent *event)
+{
+    const QString path = DroppedFile(event->mimeData());
+    if (path.isEmpty())
+        return;
+    event->acceptProposedAction();
+    emit BillsRequested(path);
 }
 
 std::array<QString, InputFieldCount> TForm1::InputTexts() const

@@ -2,6 +2,7 @@
 
 #include "model/Profiles.h"
 #include "model/Usage.h"
+#include "ui/SaveDialog.h"
 
 #include <QString>
 #include <QWidget>
@@ -41,17 +42,28 @@ public:
     void RadioButton1Click(QObject *Sender);
     // Serves all six radio buttons: writes profile `index` (0..5) into the inputs.
     void ApplyProfile(int index);
+    // "Vyúčtování…" (Ctrl+O): asks for a bills file and announces it.
+    void OpenBills();
+    // Which file to open: the platform's file dialog unless a stand-in is set.
+    void SetOpenDialog(OpenDialog openDialog) { openDialog_ = std::move(openDialog); }
 
 signals:
     // "Spočítat" priced the usage: the results are to be shown, modally.
     void Calculated(const Calculation &calculation);
     void AboutRequested();    // "O programu"
     void SettingsRequested(); // "Nastavení"
+    // A bills file to price, chosen with "Vyúčtování…" or dropped on the window.
+    void BillsRequested(const QString &path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
     void BuildInputPanel();
     void BuildButtons();
     void BuildProfileGroup();
+    void BuildBillsButton();
     [[nodiscard]] std::array<QString, InputFieldCount> InputTexts() const;
 
     TariffModel &model_;
@@ -59,4 +71,5 @@ private:
     QLabel *total_ = nullptr;
     QCheckBox *profilesSwitch_ = nullptr;
     std::array<QRadioButton *, ProfileCount> profileButtons_{};
+    OpenDialog openDialog_;
 };

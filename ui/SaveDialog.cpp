@@ -14,6 +14,14 @@ SaveDialog PlatformSaveDialog()
     };
 }
 
+OpenDialog PlatformOpenDialog()
+{
+    return
+        [](QWidget *owner, const QString &caption, const QString &folder, const QString &filter) {
+            return QFileDialog::getOpenFileName(owner, caption, folder, filter);
+        };
+}
+
 QString SaveFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);

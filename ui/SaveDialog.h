@@ -12,6 +12,12 @@ using SaveDialog = std::function<QString(QWidget *owner, const QString &caption,
 
 [[nodiscard]] SaveDialog PlatformSaveDialog();
 
+// Asks the user which file to open: the chosen path, or an empty text when the user cancels.
+using OpenDialog = std::function<QString(QWidget *owner, const QString &caption,
+                                         const QString &folder, const QString &filter)>;
+
+[[nodiscard]] OpenDialog PlatformOpenDialog();
+
 // The folder files are saved to unless the user chooses another: the documents folder, or the
 // home folder when there is none (never the working directory).
 [[nodiscard]] QString SaveFolder();

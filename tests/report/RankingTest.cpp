@@ -2,6 +2,7 @@
 
 #include "report/Ranking.h"
 #include "model/Calculation.h"
+#include "report/Csv.h"
 #include "report/ResultTexts.h"
 #include "report/ResultsExport.h"
 #include "tests/model/ModelTestSupport.h"

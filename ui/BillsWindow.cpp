@@ -1,0 +1,217 @@
+#include "ui/BillsWindow.h"
+
+#include "model/TariffModel.h"
+#include "platform/Exception.h"
+#include "report/BillsExport.h"
+#include "report/BillsReader.h"
+#include "ui/BillsTableModel.h"
+#include "ui/ChartWindow.h"
+#include "ui/ErrorReport.h"
+#include "ui/MyTariff.h"
+#include "ui/WholeFile.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+
+namespace
+{
+
+struct ActionInfo {
+    const char *name;
+    const char *text;
+    QKeySequence::StandardKey standardShortcut; // UnknownKey: `shortcut` instead
+    QKeyCombination shortcut;
+    void (BillsWindow::*handler)();
+};
+constexpr std::array<ActionInfo, 3> Actions = {{
+    {"CopyAction", "Kopírovat", QKeySequence::Copy, {}, &BillsWindow::CopyBills},
+    {"SaveCsvAction", "Uložit jako CSV…", QKeySequence::Save, {}, &BillsWindow::SaveBillsCsv},
+    {"ChartAction", "Graf", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_G,
+     &BillsWindow::ShowChart},
+}};
+
+QString CannotRead(const QString &path, const QString &reason)
+{
+    return QStringLiteral("Soubor s vyúčtováním „%1“ nelze číst: %2").arg(path, reason);
+}
+
+} // namespace
+
+BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent)
+    : QDialog(parent), tariffModel_(model), myTariff_(myTariff), model_(new BillsTableModel(this)),
+      sorted_(new QSortFilterProxyModel(this)), table_(new QTableView(this)),
+      about_(new QLabel(this))
+{
+    setObjectName(QStringLiteral("BillsWindow"));
+    setWindowTitle(QStringLiteral("Vyúčtování"));
+    setSizeGripEnabled(true);
+
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(BillsTableModel::SortRole);
+    table_->setObjectName(QStringLiteral("BillsTable"));
+    table_->setAccessibleName(QStringLiteral("Ceny tarifů za vyúčtování"));
+    table_->setModel(sorted_);
+    table_->setSortingEnabled(true);
+    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table_->verticalHeader()->hide();
+    table_->setWordWrap(false);
+    about_->setObjectName(QStringLiteral("BillsAbout"));
+    about_->setWordWrap(true);
+    about_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    for (const ActionInfo &info : Actions) {
+        auto *action = new QAction(QString::fromUtf8(info.text), this);
+        action->setObjectName(QString::fromLatin1(info.name));
+        action->setShortcut(info.standardShortcut == QKeySequence::UnknownKey
+                                ? QKeySequence(info.shortcut)
+                                : QKeySequence(info.standardShortcut));
+        connect(action, &QAction::triggered, this,
+                [this, handler = info.handler] { Guarded([&] { (this->*handler)(); }); });
+        addAction(action);
+        actions_.push_back(action);
+        auto *button = new QPushButton(action->text(), this);
+        button->setObjectName(QString::fromLatin1(info.name).replace(QStringLiteral("Action"),
+                                                                     QStringLiteral("Button")));
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, action, &QAction::trigger);
+        buttons->addWidget(button);
+    }
+    auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
+    close->setObjectName(QStringLiteral("CloseButton"));
+    close->setAutoDefault(false);
+    connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    buttons->addWidget(close);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(about_);
+    layout->addWidget(table_, 1);
+    layout->addLayout(buttons);
+    resize(760, 620);
+
+    connect(&myTariff_, &MyTariff::Changed, this, [this] {
+        model_->SetMyTariff(myTariff_.Get());
+        table_->resizeColumnsToContents();
+        if (chart_ && chart_->isVisible())
+            ShowChart();
+    });
+}
+
+BillsWindow::~BillsWindow() = default;
+
+void BillsWindow::Open(const QString &path)
+{
+    // A FIFO or device would block the window or never end: only regular files are read.
+    if (const QFileInfo info(path); info.exists() && !info.isFile())
+        throw Exception(CannotRead(path, info.isDir() ? QStringLiteral("je to složka")
+                                                      : QStringLiteral("není to obyčejný soubor")));
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!file)
+        throw Exception(CannotRead(path, QString::fromLocal8Bit(std::strerror(errno))));
+    tariffModel_.LoadRates();
+    QStringList notes;
+    BillsPrices prices;
+    try {
+        prices = PriceBills(file, QFileInfo(path).fileName(), tariffModel_.Rates(), notes);
+    } catch (const BillsError &error) {
+        throw Exception(error.Message());
+    }
+    path_ = path;
+    model_->SetMyTariff(myTariff_.Get());
+    model_->SetBills(std::move(prices));
+    sorted_->sort(-1); // back to the tariffs' own order before sorting by the totals
+    table_->sortByColumn(model_->TotalColumn(), Qt::AscendingOrder);
+    table_->resizeColumnsToContents();
+    about_->setText(
+        QStringLiteral("%1: %2 vyúčtování")
+            .arg(QFileInfo(path).fileName())
+            .arg(model_->Prices().Count()) +
+        (notes.isEmpty() ? QString() : QStringLiteral("\n") + notes.join(QLatin1Char('\n'))));
+    if (chart_ && chart_->isVisible())
+        ShowChart();
+    show();
+    raise();
+    activateWindow();
+}
+
+std::vector<std::size_t> BillsWindow::ShownOrder() const
+{
+    std::vector<std::size_t> order;
+    for (int row = 0; row < sorted_->rowCount(); ++row)
+        order.push_back(
+            static_cast<std::size_t>(sorted_->mapToSource(sorted_->index(row, 0)).row()));
+    return order;
+}
+
+void BillsWindow::CopyBills()
+{
+    if (model_->Prices().Count() == 0)
+        return;
+    QGuiApplication::clipboard()->setText(
+        TabSeparatedBills(model_->Prices(), model_->Totals(), ShownOrder(), model_->MyPosition()));
+}
+
+void BillsWindow::SaveBillsCsv()
+{
+    if (model_->Prices().Count() == 0)
+        return;
+    const QDate today = QDate::currentDate();
+    const QString path = AskSavePath(this, saveDialog_ ? saveDialog_ : PlatformSaveDialog(),
+                                     QStringLiteral("Uložit jako CSV"), DefaultBillsCsvName(today),
+                                     QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"),
+                                     QStringLiteral("csv"));
+    if (!path.isEmpty())
+        WriteWholeFile(path, CsvBills(model_->Prices(), model_->Totals(), ShownOrder(),
+                                      model_->MyPosition(), QFileInfo(path_).fileName(), today));
+}
+
+QStringList BillsWindow::ChartTitle() const
+{
+    return {QStringLiteral("Ceny tarifů v Kč za %1 vyúčtování").arg(model_->Prices().Count()),
+            QStringLiteral("Soubor: ") + QFileInfo(path_).fileName()};
+}
+
+void BillsWindow::ShowChart()
+{
+    if (model_->Prices().Count() == 0)
+        return;
+    if (!chart_)
+        chart_ = new ChartWindow(saveDialog_ ? saveDialog_ : PlatformSaveDialog(), this);
+    chart_->ShowSummary(model_->Totals(), ChartTitle());
+    chart_->show();
+    chart_->raise();
+}
+
+void BillsWindow::SetSaveDialog(SaveDialog saveDialog)
+{
+    saveDialog_ = std::move(saveDialog);
+    if (chart_)
+        chart_->SetSaveDialog(saveDialog_ ? saveDialog_ : PlatformSaveDialog());
+}
+
+void BillsWindow::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("BillsMenu"));
+    for (QAction *action : actions_)
+        menu.addAction(action);
+    menu.exec(event->globalPos());
+}
