@@ -22,6 +22,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -71,6 +73,7 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
     table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->verticalHeader()->hide();
+    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
     table_->setWordWrap(false);
     about_->setObjectName(QStringLiteral("BillsAbout"));
     about_->setWordWrap(true);
@@ -105,7 +108,6 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     layout->addWidget(about_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
-    resize(760, 620);
 
     connect(&myTariff_, &MyTariff::Changed, this, [this] {
         model_->SetMyTariff(myTariff_.Get());
@@ -140,6 +142,8 @@ void BillsWindow::Open(const QString &path)
     sorted_->sort(-1); // back to the tariffs' own order before sorting by the totals
     table_->sortByColumn(model_->TotalColumn(), Qt::AscendingOrder);
     table_->resizeColumnsToContents();
+    if (!isVisible())
+        FitTable();
     about_->setText(
         QStringLiteral("%1: %2 vyúčtování")
             .arg(QFileInfo(path).fileName())
@@ -150,6 +154,19 @@ void BillsWindow::Open(const QString &path)
     show();
     raise();
     activateWindow();
+}
+
+// Wide and high enough for every column and the 30 rows, as far as the screen allows.
+void BillsWindow::FitTable()
+{
+    const QHeaderView *columns = table_->horizontalHeader();
+    const int frame = 2 * table_->frameWidth();
+    const QSize table(columns->length() + table_->verticalScrollBar()->sizeHint().width() + frame,
+                      columns->height() + table_->verticalHeader()->length() + frame);
+    QSize wanted = sizeHint() - table_->sizeHint() + table;
+    if (const QScreen *screen = this->screen())
+        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
+    resize(wanted.expandedTo(QSize(480, 320)));
 }
 
 std::vector<std::size_t> BillsWindow::ShownOrder() const

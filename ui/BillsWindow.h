@@ -42,6 +42,7 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void FitTable();
     [[nodiscard]] std::vector<std::size_t> ShownOrder() const;
     [[nodiscard]] QStringList ChartTitle() const;
 

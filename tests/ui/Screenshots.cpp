@@ -12,10 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
-#include <QDir>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
@@ -23,6 +23,8 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QToolTip>
 #include <cstdio>
 #include <memory>
 
@@ -69,7 +71,7 @@ bool SaveWithToolTip(QWidget *results, const QString &path)
 
 int main(int argc, char **argv)
 {
-    QStandardPaths::setTestModeEnabled(true);
+    UiTest::PrepareEnvironment();
     QApplication application(argc, argv);
     ::PrepareApplication();
     SetDecimalSeparator(QLatin1Char(',')); // as on a Czech system
@@ -106,6 +108,32 @@ int main(int argc, char **argv)
         Click(Find<QCheckBox>(Form1, "CheckBox1"));
         Click(Find<QRadioButton>(Form1, "RadioButton4"));
         ok &= Save(Form1, out.filePath("main-profile.png"));
+    }
+    {
+        // A year of bills as a Czech spreadsheet saves it, opened with "Vyúčtování…".
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("vyuctovani-2026.csv"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n");
+        const char *const months[] = {"leden", "únor", "březen", "duben", "květen", "červen"};
+        for (int m = 0; m < 6; ++m)
+            file.write(QStringLiteral("%1;%2;20;30;5;0;%3;0;0;7;1;0;0;3;%4\n")
+                           .arg(QString::fromUtf8(months[m]))
+                           .arg(8 + m * 2)
+                           .arg(m % 3)
+                           .arg(20 + m * 4)
+                           .toUtf8());
+        file.close();
+        Windows windows;
+        Form1->move(40, 30);
+        windows.ShowMain();
+        Form1->SetOpenDialog(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        Click(Find<QPushButton>(Form1, "BillsButton"));
+        auto *bills = Form1->findChild<QWidget *>(QStringLiteral("BillsWindow"));
+        bills->move(60, 40);
+        ok &= Save(bills, out.filePath("bills.png"));
     }
     {
         // Qt draws this menu; its texts follow the desktop's language.
