@@ -8,13 +8,17 @@
 #include "model/Catalogue.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "ui/BillsWindow.h"
 #include "ui/ChartWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MyTariff.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
 
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -145,5 +149,57 @@ void BM_ChartWindow_FirstOpening(benchmark::State &state)
     }
 }
 BENCHMARK(BM_ChartWindow_FirstOpening)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// A bills file of ten years of monthly bills: a label and 14 quantities each.
+const QString &HundredTwentyBills()
+{
+    static const QTemporaryDir folder;
+    static const QString path = [&] {
+        const QString file = folder.filePath(QStringLiteral("vyuctovani.csv"));
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly))
+            std::abort();
+        for (int month = 0; month < 120; ++month) {
+            out.write(QByteArray::number(2017 + month / 12) + '-' +
+                      QByteArray::number(month % 12 + 1));
+            for (int field = 0; field < InputFieldCount; ++field)
+                out.write(';' + QByteArray::number((month * 7 + field * 13) % 60) +
+                          (field % 3 == 0 ? ",5" : ""));
+            out.write("\n");
+        }
+        return file;
+    }();
+    return path;
+}
+
+// The first "Vyúčtování…" of a run: the window made, the 120 bills read and priced, the window
+// shown and painted once. Then opening the file again in the same window.
+void BM_BillsWindow_FirstOpening(benchmark::State &state)
+{
+    MainAndResults windows(Files().Settled());
+    MyTariff myTariff;
+    for (auto _ : state) {
+        auto *bills = new BillsWindow(windows.Model(), myTariff, Form1);
+        bills->Open(HundredTwentyBills());
+        benchmark::DoNotOptimize(bills->grab().cacheKey());
+        state.PauseTiming();
+        delete bills;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_BillsWindow_FirstOpening)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+void BM_BillsWindow_Reopen(benchmark::State &state)
+{
+    MainAndResults windows(Files().Settled());
+    MyTariff myTariff;
+    BillsWindow bills(windows.Model(), myTariff, Form1);
+    bills.Open(HundredTwentyBills());
+    for (auto _ : state) {
+        bills.Open(HundredTwentyBills());
+        benchmark::DoNotOptimize(bills.grab().cacheKey());
+    }
+}
+BENCHMARK(BM_BillsWindow_Reopen)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
