@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "report/Csv.h"
+#include "report/TextEncoding.h"
 
 #include <algorithm>
 #include <vector>
@@ -73,6 +74,17 @@ template <class WidthOf> std::size_t Widest(const CliReport &report, WidthOf wid
     return widest;
 }
 
+// A bill's label as a heading: control characters shown as escapes, as messages show them, so
+// that a tab or a line end in a label cannot break the table's columns.
+QString Heading(const QString &label)
+{
+    if (std::none_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x20; }))
+        return label;
+    const QByteArray utf8 = label.toUtf8();
+    return VisibleText(std::string_view(utf8.constData(), std::size_t(utf8.size())),
+                       ByteEncoding::Utf8, int(label.size()));
+}
+
 Column Fitting(QString heading, Align align, std::size_t widest)
 {
     const std::size_t width = std::max(Width(heading), widest);
@@ -127,7 +139,7 @@ void WriteTable(Output &out, const CliReport &report)
             std::size_t widest = 0;
             for (std::size_t position = 0; position < TariffCount; ++position)
                 widest = std::max(widest, NumberWidth(report.prices.Price(bill, position)));
-            bills.push_back(Fitting(report.prices.Label(bill), Align::Right, widest));
+            bills.push_back(Fitting(Heading(report.prices.Label(bill)), Align::Right, widest));
         }
     }
     const Column total =

@@ -750,6 +750,11 @@ void CliTest::labelsSurviveEveryFormat()
     QCOMPARE(header,
              QStringLiteral(
                  R"(poradi,operator,tarif,kod,"leden, únor","""zima"" 2026",a\b,celkem,rozdil)"));
+    // In the table a tab in a label is shown, not obeyed.
+    const QString table = QString::fromUtf8(cli.Output(source, "\"a\tb\";1;;;;;;;;;;;;;\n"));
+    QVERIFY2(table.section('\n', 0, 0)
+                 .contains(QRegularExpression(QStringLiteral(" a\\\\tb +Celkem +Rozdíl$"))),
+             qPrintable(table.section('\n', 0, 0)));
 }
 
 // Rows that are no bills (blank rows a spreadsheet writes at the end, a row of sums) are left
