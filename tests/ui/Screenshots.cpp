@@ -7,22 +7,25 @@
 
 #include "app/Forms.h"
 #include "platform/Conversions.h"
+#include "ui/ChartWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MyTariff.h"
 #include "ui/ResultsWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
 #include <QHelpEvent>
 #include <QLabel>
-#include <QToolTip>
-#include <QDir>
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <cstdio>
 #include <memory>
 
@@ -65,6 +68,25 @@ bool SaveWithToolTip(QWidget *results, const QString &path)
     return saved;
 }
 
+// The chart beside the results window, "Relax" chosen as my tariff (in a settings folder of
+// its own: the user's settings stay as they are).
+bool SaveChart(const QString &path)
+{
+    auto *chart = Form2->findChild<ChartWindow *>();
+    if (!chart)
+        return false;
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    MyTariff mine;
+    for (const Tariff &tariff : Tariffs())
+        if (tariff.code == "Er")
+            mine.Set(&tariff);
+    chart->SetMyTariff(&mine);
+    const bool saved = Save(chart, path);
+    chart->reject();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -95,11 +117,8 @@ int main(int argc, char **argv)
                       [&](QWidget *results) {
                           ok &= Save(results, out.filePath("results.png"));
                           ok &= SaveWithToolTip(results, out.filePath("results-tooltip.png"));
-                          RunWithModals([] { Click(Find<QPushButton>(Form2, "ChartButton")); },
-                                        [&](QWidget *chart) {
-                                            ok &= Save(chart, out.filePath("chart.png"));
-                                            static_cast<QDialog *>(chart)->reject();
-                                        });
+                          Click(Find<QPushButton>(Form2, "ChartButton"));
+                          ok &= SaveChart(out.filePath("chart.png"));
                           Click(Find<QPushButton>(results, "Button1"));
                       });
 
