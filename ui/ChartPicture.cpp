@@ -6,9 +6,13 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
+#include <QStaticText>
+#include <QTextBoundaryFinder>
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <deque>
+#include <numeric>
 
 namespace
 {
@@ -40,61 +44,7 @@ QString OperatorName(Operator op)
     return Utf8(InfoOf(op).name);
 }
 
-// The letter a bar starts with: the operator's initial, a cue beside the colour.
-QString InitialOf(Operator op)
-{
-    return OperatorName(op).left(1);
-}
-
 const QString MineTag = QStringLiteral("Můj tarif");
-
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-// The sizes every place is measured in, from the font.
-struct Measures {
-    explicit Measures(const QFont &font)
-        : normal(font), bold(Bold(font)), normalMetrics(normal), boldMetrics(bold),
-          side(boldMetrics.ascent() + 1), markWidth(side / 2 + 2),
-          rowHeight(std::max(boldMetrics.height(), side + 2 * FrameWidth)),
-          keyLine(std::max(normalMetrics.height(), side))
-    {
-    }
-    QFont normal, bold;
-    QFontMetrics normalMetrics, boldMetrics;
-    int side;      // the height of a bar and the side of its start and of a legend's sample
-    int markWidth; // of an operator's cheapest mark
-    int rowHeight; // the least
-    int keyLine;   // the height of a line of the legend
-};
-
-// The columns of the rows: fixed but for the bars' scale, which takes what the width leaves.
-struct Columns {
-    int labelWidth = 0; // the longest name, in bold (the cheapest is bold)
-    int priceWidth = 0; // the longest price, in bold
-    int tagWidth = 0;
-    [[nodiscard]] int Fixed(const Measures &m) const
-    {
-        return 2 * Margin + m.markWidth + Gap / 2 + labelWidth + Gap + m.side + Gap / 2 +
-               priceWidth + Gap + tagWidth;
-    }
-};
-
-Columns ColumnsOf(const std::vector<ChartBar> &bars, const Measures &m)
-{
-    Columns columns;
-    columns.tagWidth = m.normalMetrics.horizontalAdvance(MineTag);
-    for (const ChartBar &bar : bars) {
-        columns.labelWidth =
-            std::max(columns.labelWidth, m.boldMetrics.horizontalAdvance(bar.tariff));
-        columns.priceWidth =
-            std::max(columns.priceWidth, m.boldMetrics.horizontalAdvance(bar.priceText));
-    }
-    return columns;
-}
 
 struct LegendItem {
     ChartLegendEntry::Key key;
@@ -102,52 +52,140 @@ struct LegendItem {
     QString text;
 };
 
-std::vector<LegendItem> LegendItems()
+const std::vector<LegendItem> &LegendItems()
 {
-    std::vector<LegendItem> items;
-    for (const Operator op : DisplayOperators)
-        items.push_back({ChartLegendEntry::Key::Operator, op, OperatorName(op)});
-    items.push_back({ChartLegendEntry::Key::Cheapest, {}, QStringLiteral("Nejlevnější")});
-    items.push_back(
-        {ChartLegendEntry::Key::CheapestOfOperator, {}, QStringLiteral("Nejlevnější u operátora")});
-    items.push_back({ChartLegendEntry::Key::Mine, {}, MineTag});
+    static const std::vector<LegendItem> items = [] {
+        std::vector<LegendItem> list;
+        for (const Operator op : DisplayOperators)
+            list.push_back({ChartLegendEntry::Key::Operator, op, OperatorName(op)});
+        list.push_back({ChartLegendEntry::Key::Cheapest, {}, QStringLiteral("Nejlevnější")});
+        list.push_back({ChartLegendEntry::Key::CheapestOfOperator,
+                        {},
+                        QStringLiteral("Nejlevnější u operátora")});
+        list.push_back({ChartLegendEntry::Key::Mine, {}, MineTag});
+        return list;
+    }();
     return items;
 }
 
-int LegendEntryWidth(const LegendItem &item, const Measures &m)
+// The pieces of a text between the places where a line may break, without their spaces.
+QStringList UnbrokenPieces(const QString &text)
 {
-    return m.side + KeyGap + m.normalMetrics.horizontalAdvance(item.text);
+    QStringList pieces;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype start = 0;
+    for (qsizetype end = breaks.toNextBoundary(); end != -1; end = breaks.toNextBoundary()) {
+        pieces << text.mid(start, end - start).trimmed();
+        start = end;
+    }
+    return pieces;
 }
 
-// The title's lines, each wrapped to the width: the first in bold.
-QRect TitleRect(const QStringList &title, const Measures &m, int left, int top, int width)
+// The width a text takes, up to the next whole pixel: a text drawn in its rectangle is never
+// clipped, and a line of that width holds it unwrapped.
+int WidthOf(const QFontMetrics &metrics, const QString &text)
 {
-    int height = 0;
-    for (qsizetype i = 0; i < title.size(); ++i)
-        height += (i == 0 ? m.boldMetrics : m.normalMetrics)
-                      .boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i])
-                      .height();
-    return {left, top, width, height};
+    return static_cast<int>(std::ceil(QFontMetricsF(metrics).horizontalAdvance(text)));
 }
 
-// The widest word of the title: the title cannot wrap narrower.
-int WidestTitleWord(const QStringList &title, const Measures &m)
+QFont Bold(QFont font)
 {
-    int widest = 0;
-    for (qsizetype i = 0; i < title.size(); ++i)
-        for (const QString &word : title[i].split(QLatin1Char(' ')))
-            widest = std::max(widest,
-                              (i == 0 ? m.boldMetrics : m.normalMetrics).horizontalAdvance(word));
-    return widest;
+    font.setBold(true);
+    return font;
 }
+
+} // namespace
+
+// The sizes every place is measured in: the font's, and the texts' measured once (measuring
+// text is what laying out costs most).
+struct ChartMeasures {
+    ChartMeasures(const ChartContent &content, const QFont &font);
+
+    // The height of each of the title's lines wrapped to the width.
+    [[nodiscard]] const std::vector<int> &TitleLines(const QStringList &title, int width) const;
+    [[nodiscard]] int RowsFixedWidth() const
+    {
+        return 2 * Margin + markWidth + Gap / 2 + labelWidth + Gap + side + Gap / 2 + priceWidth +
+               Gap + tagWidth;
+    }
+
+    QFont normal, bold;
+    QFontMetrics normalMetrics, boldMetrics;
+    int side;      // the height of a bar and the side of its start and of a legend's sample
+    int markWidth; // of an operator's cheapest mark
+    int rowHeight; // the least
+    int keyLine;   // the height of a line of the legend
+    // The columns of the rows, in bold (the cheapest is bold); the bars' scale takes the rest.
+    int labelWidth = 0;
+    int priceWidth = 0;
+    int tagWidth;
+    std::vector<int> legendWidths; // as LegendItems()
+    int widestTitlePiece = 0;      // the title cannot wrap narrower
+    // The operators' initials, each laid out once for all its bars: the cue beside the colour.
+    std::array<QStaticText, OperatorCount> initials;
+
+private:
+    // The least, the preferred and the present width come back again and again.
+    static constexpr std::size_t TitleWidthsKept = 4;
+    mutable std::deque<std::pair<int, std::vector<int>>> titleLines_;
+};
+
+ChartMeasures::ChartMeasures(const ChartContent &content, const QFont &font)
+    : normal(font), bold(Bold(font)), normalMetrics(normal), boldMetrics(bold),
+      side(boldMetrics.ascent() + 1), markWidth(side / 2 + 2),
+      rowHeight(std::max(boldMetrics.height(), side + 2 * FrameWidth)),
+      keyLine(std::max(normalMetrics.height(), side)), tagWidth(WidthOf(normalMetrics, MineTag))
+{
+    for (const ChartBar &bar : content.bars) {
+        labelWidth = std::max(labelWidth, WidthOf(boldMetrics, bar.tariff));
+        priceWidth = std::max(priceWidth, WidthOf(boldMetrics, bar.priceText));
+    }
+    for (const LegendItem &item : LegendItems())
+        legendWidths.push_back(side + KeyGap + WidthOf(normalMetrics, item.text));
+    // Only a piece that may be wider than the rows is measured: most titles have none.
+    const int rowsWidth = RowsFixedWidth() + MinBarWidth - 2 * Margin;
+    for (qsizetype i = 0; i < content.title.size(); ++i) {
+        const QFontMetrics &metrics = i == 0 ? boldMetrics : normalMetrics;
+        for (const QString &piece : UnbrokenPieces(content.title[i])) {
+            if (piece.size() * metrics.maxWidth() > rowsWidth)
+                widestTitlePiece = std::max(widestTitlePiece, WidthOf(metrics, piece));
+        }
+    }
+    for (const Operator op : DisplayOperators) {
+        QStaticText &initial = initials[static_cast<std::size_t>(op)];
+        initial.setText(OperatorName(op).left(1));
+        initial.setTextFormat(Qt::PlainText);
+        initial.prepare(QTransform(), bold);
+    }
+}
+
+const std::vector<int> &ChartMeasures::TitleLines(const QStringList &title, int width) const
+{
+    for (const auto &[knownWidth, lines] : titleLines_)
+        if (knownWidth == width)
+            return lines;
+    std::vector<int> lines;
+    for (qsizetype i = 0; i < title.size(); ++i)
+        lines.push_back((i == 0 ? boldMetrics : normalMetrics)
+                            .boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i])
+                            .height());
+    if (titleLines_.size() == TitleWidthsKept)
+        titleLines_.pop_front();
+    titleLines_.emplace_back(width, std::move(lines));
+    return titleLines_.back().second;
+}
+
+namespace
+{
 
 // The legend flows from left to right and wraps to a new line where an entry would not fit.
-std::vector<ChartLegendEntry> LayOutLegend(const Measures &m, int left, int top, int width)
+std::vector<ChartLegendEntry> LayOutLegend(const ChartMeasures &m, int left, int top, int width)
 {
     std::vector<ChartLegendEntry> entries;
     int x = left, y = top;
-    for (const LegendItem &item : LegendItems()) {
-        const int entryWidth = LegendEntryWidth(item, m);
+    for (std::size_t i = 0; i < LegendItems().size(); ++i) {
+        const LegendItem &item = LegendItems()[i];
+        const int entryWidth = m.legendWidths[i];
         if (x > left && x + entryWidth > left + width) {
             x = left;
             y += m.keyLine + Gap / 2;
@@ -161,12 +199,14 @@ std::vector<ChartLegendEntry> LayOutLegend(const Measures &m, int left, int top,
 }
 
 // The title and the legend at the top of the area; returns where the rows begin.
-int LayOutHeader(const QRect &area, const ChartContent &content, const Measures &m,
+int LayOutHeader(const QRect &area, const QStringList &title, const ChartMeasures &m,
                  ChartPlaces &places)
 {
     const int left = area.left() + Margin, width = area.width() - 2 * Margin;
-    places.title = TitleRect(content.title, m, left, area.top() + Margin, width);
-    const int legendTop = places.title.bottom() + 1 + (content.title.isEmpty() ? 0 : Gap);
+    const std::vector<int> &lines = m.TitleLines(title, width);
+    places.title =
+        QRect(left, area.top() + Margin, width, std::accumulate(lines.begin(), lines.end(), 0));
+    const int legendTop = places.title.bottom() + 1 + (title.isEmpty() ? 0 : Gap);
     places.legend = LayOutLegend(m, left, legendTop, width);
     return places.legend.back().rect.bottom() + 1 + Gap;
 }
@@ -181,15 +221,13 @@ int Offset(double value, double low, double high, int width)
     return static_cast<int>(std::lround(std::min(1.0, fraction) * width));
 }
 
-void LayOutRows(const QRect &area, int top, const ChartContent &content, const Measures &m,
-                ChartPlaces &places)
+void LayOutRows(const QRect &area, int top, const std::vector<ChartBar> &bars,
+                const ChartMeasures &m, ChartPlaces &places)
 {
-    const std::vector<ChartBar> &bars = content.bars;
     if (bars.empty())
         return;
-    const Columns columns = ColumnsOf(bars, m);
     const bool anyMine =
-        std::any_of(bars.begin(), bars.end(), [](const auto &b) { return b.mine; });
+        std::any_of(bars.begin(), bars.end(), [](const ChartBar &bar) { return bar.mine; });
     double low = 0, high = 0;
     for (const ChartBar &bar : bars) {
         low = std::min(low, bar.price);
@@ -202,55 +240,56 @@ void LayOutRows(const QRect &area, int top, const ChartContent &content, const M
     const int rowHeight = std::max(m.rowHeight, (area.bottom() + 1 - Margin - top) / rows);
     const int markLeft = area.left() + Margin;
     const int labelLeft = markLeft + m.markWidth + Gap / 2;
-    const int cueLeft = labelLeft + columns.labelWidth + Gap;
+    const int cueLeft = labelLeft + m.labelWidth + Gap;
     const int scaleLeft = cueLeft + m.side;
-    const int reserved = Gap / 2 + columns.priceWidth + (anyMine ? Gap + columns.tagWidth : 0);
+    const int reserved = Gap / 2 + m.priceWidth + (anyMine ? Gap + m.tagWidth : 0);
     const int scaleWidth = std::max(1, area.right() + 1 - Margin - reserved - scaleLeft);
     const int zero = scaleLeft + Offset(0, low, high, scaleWidth);
 
     for (int i = 0; i < rows; ++i) {
         const ChartBar &bar = bars[static_cast<std::size_t>(i)];
-        const QFontMetrics &metrics = bar.cheapest ? m.boldMetrics : m.normalMetrics;
         const int rowTop = top + i * rowHeight;
         const int barTop = rowTop + (rowHeight - m.side) / 2;
         const int end = scaleLeft + Offset(bar.price, low, high, scaleWidth);
         ChartRowPlaces row;
         row.row = QRect(area.left() + Margin / 2, rowTop, area.width() - Margin, rowHeight);
         row.mark = QRect(markLeft, barTop, m.markWidth, m.side);
-        const int labelWidth = metrics.horizontalAdvance(bar.tariff);
-        row.label = QRect(cueLeft - Gap - labelWidth, rowTop, labelWidth, rowHeight);
+        row.label = QRect(labelLeft, rowTop, m.labelWidth, rowHeight);
         row.cue = QRect(cueLeft, barTop, m.side, m.side);
         row.bar = QRect(std::min(zero, end), barTop, std::abs(end - zero), m.side);
-        row.price = QRect(std::max(zero, end) + Gap / 2, rowTop,
-                          metrics.horizontalAdvance(bar.priceText), rowHeight);
+        row.price = QRect(std::max(zero, end) + Gap / 2, rowTop, m.priceWidth, rowHeight);
         if (bar.mine)
-            row.tag = QRect(row.price.right() + 1 + Gap, rowTop, columns.tagWidth, rowHeight);
+            row.tag = QRect(row.price.right() + 1 + Gap, rowTop, m.tagWidth, rowHeight);
         places.rows.push_back(row);
     }
 }
 
-ChartPlaces LayOut(const QRect &area, const ChartContent &content, const Measures &m)
+ChartPlaces LayOut(const QRect &area, const ChartContent &content, const ChartMeasures &m)
 {
     ChartPlaces places;
-    const int top = LayOutHeader(area, content, m, places);
-    LayOutRows(area, top, content, m, places);
+    const int top = LayOutHeader(area, content.title, m, places);
+    LayOutRows(area, top, content.bars, m, places);
     return places;
 }
 
 // The height of everything above the rows, at the given width.
-int HeaderHeight(const ChartContent &content, const Measures &m, int width)
+int HeaderHeight(const ChartContent &content, const ChartMeasures &m, int width)
 {
     ChartPlaces places;
-    return LayOutHeader(QRect(0, 0, width, 0), content, m, places);
+    return LayOutHeader(QRect(0, 0, width, 0), content.title, m, places);
 }
 
 // The start of a bar: the operator's colour with its initial on it.
-void PaintCue(QPainter &painter, const QRect &rect, Operator op, const Measures &m)
+void PaintCue(QPainter &painter, const QRect &rect, Operator op, const ChartMeasures &m)
 {
     painter.fillRect(rect, QColor::fromRgb(StyleOf(op).colour));
     painter.setPen(QColor::fromRgb(StyleOf(op).initial));
     painter.setFont(m.bold);
-    painter.drawText(rect, Qt::AlignCenter, InitialOf(op));
+    const QStaticText &initial = m.initials[static_cast<std::size_t>(op)];
+    const QSizeF size = initial.size();
+    painter.drawStaticText(QPointF(rect.left() + std::round((rect.width() - size.width()) / 2),
+                                   rect.top() + std::round((rect.height() - size.height()) / 2)),
+                           initial);
 }
 
 // An operator's cheapest: a small triangle pointing at the name.
@@ -279,23 +318,22 @@ void PaintFrame(QPainter &painter, const QRect &rect, const QColor &colour)
 }
 
 void PaintTitle(QPainter &painter, const ChartPlaces &places, const QStringList &title,
-                const QPalette &palette, const Measures &m)
+                const QPalette &palette, const ChartMeasures &m)
 {
     painter.setPen(palette.color(QPalette::Text));
+    const std::vector<int> &lines = m.TitleLines(title, places.title.width());
     int y = places.title.top();
     for (qsizetype i = 0; i < title.size(); ++i) {
+        const int height = lines[static_cast<std::size_t>(i)];
         painter.setFont(i == 0 ? m.bold : m.normal);
-        const QRect box =
-            (i == 0 ? m.boldMetrics : m.normalMetrics)
-                .boundingRect(QRect(0, 0, places.title.width(), 0), Qt::TextWordWrap, title[i]);
-        painter.drawText(QRect(places.title.left(), y, places.title.width(), box.height()),
+        painter.drawText(QRect(places.title.left(), y, places.title.width(), height),
                          Qt::TextWordWrap, title[i]);
-        y += box.height();
+        y += height;
     }
 }
 
 void PaintLegend(QPainter &painter, const ChartPlaces &places, const QPalette &palette,
-                 const Measures &m)
+                 const ChartMeasures &m)
 {
     const QColor text = palette.color(QPalette::Text);
     for (const ChartLegendEntry &entry : places.legend) {
@@ -323,7 +361,7 @@ void PaintLegend(QPainter &painter, const ChartPlaces &places, const QPalette &p
 }
 
 void PaintRow(QPainter &painter, const ChartRowPlaces &row, const ChartBar &bar,
-              const QPalette &palette, const Measures &m)
+              const QPalette &palette, const ChartMeasures &m)
 {
     if (bar.cheapest)
         painter.fillRect(row.row, palette.color(QPalette::Highlight));
@@ -362,42 +400,50 @@ std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine)
     return bars;
 }
 
-ChartPlaces LayOutChart(const QRect &area, const ChartContent &content, const QFont &font)
+ChartPicture::ChartPicture(ChartContent content, const QFont &font)
+    : content_(std::move(content)), measures_(std::make_unique<ChartMeasures>(content_, font))
 {
-    return LayOut(area, content, Measures(font));
 }
 
-QSize ChartMinimumSize(const ChartContent &content, const QFont &font)
+ChartPicture::~ChartPicture() = default;
+ChartPicture::ChartPicture(ChartPicture &&) noexcept = default;
+ChartPicture &ChartPicture::operator=(ChartPicture &&) noexcept = default;
+
+ChartPlaces ChartPicture::LayOut(const QRect &area) const
 {
-    const Measures m(font);
-    int width = ColumnsOf(content.bars, m).Fixed(m) + MinBarWidth;
-    for (const LegendItem &item : LegendItems())
-        width = std::max(width, 2 * Margin + LegendEntryWidth(item, m));
-    width = std::max(width, 2 * Margin + WidestTitleWord(content.title, m));
-    const int rows = static_cast<int>(content.bars.size());
-    return {width, HeaderHeight(content, m, width) + rows * m.rowHeight + Margin};
+    return ::LayOut(area, content_, *measures_);
 }
 
-QSize ChartPreferredSize(const ChartContent &content, const QFont &font)
+QSize ChartPicture::MinimumSize() const
 {
-    const Measures m(font);
-    const int width = std::max(DefaultWidth, ChartMinimumSize(content, font).width());
-    const int rows = static_cast<int>(content.bars.size());
-    return {width, HeaderHeight(content, m, width) + rows * (m.rowHeight + RowSpacing) + Margin};
+    const ChartMeasures &m = *measures_;
+    int width = m.RowsFixedWidth() + MinBarWidth;
+    for (const int legendWidth : m.legendWidths)
+        width = std::max(width, 2 * Margin + legendWidth);
+    width = std::max(width, 2 * Margin + m.widestTitlePiece);
+    const int rows = static_cast<int>(content_.bars.size());
+    return {width, HeaderHeight(content_, m, width) + rows * m.rowHeight + Margin};
+}
+
+QSize ChartPicture::PreferredSize() const
+{
+    const int width = std::max(DefaultWidth, MinimumSize().width());
+    const int rows = static_cast<int>(content_.bars.size());
+    return {width, HeaderHeight(content_, *measures_, width) +
+                       rows * (measures_->rowHeight + RowSpacing) + Margin};
 }
 
 // Everything is placed on whole logical pixels, so edges stay sharp at every scale factor.
-void PaintChart(QPainter &painter, const QRect &area, const ChartContent &content,
-                const QPalette &palette, const QFont &font)
+void ChartPicture::Paint(QPainter &painter, const QRect &area, const QPalette &palette) const
 {
-    const Measures m(font);
-    const ChartPlaces places = LayOut(area, content, m);
+    const ChartMeasures &m = *measures_;
+    const ChartPlaces places = LayOut(area);
     painter.save();
     painter.fillRect(area, palette.color(QPalette::Base));
-    PaintTitle(painter, places, content.title, palette, m);
+    PaintTitle(painter, places, content_.title, palette, m);
     PaintLegend(painter, places, palette, m);
     for (std::size_t i = 0; i < places.rows.size(); ++i)
-        PaintRow(painter, places.rows[i], content.bars[i], palette, m);
+        PaintRow(painter, places.rows[i], content_.bars[i], palette, m);
     painter.restore();
 }
 

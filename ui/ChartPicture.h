@@ -8,9 +8,11 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <vector>
 
 class QPainter;
+struct ChartMeasures;
 
 // One bar of the price chart.
 struct ChartBar {
@@ -48,10 +50,10 @@ struct ChartLegendEntry {
 struct ChartRowPlaces {
     QRect row;   // the band behind the row: the cheapest is marked on it, my tariff framed
     QRect mark;  // where an operator's cheapest is marked
-    QRect label; // the tariff's name
+    QRect label; // the tariff's name, aligned to its right
     QRect cue;   // the bar's start: the operator's initial on its colour
     QRect bar;   // the rest of the bar, as long as the price (empty at 0)
-    QRect price; // the price's text
+    QRect price; // the price's text, as wide as the widest
     QRect tag;   // "Můj tarif" (empty on the other rows)
 };
 struct ChartPlaces {
@@ -60,18 +62,32 @@ struct ChartPlaces {
     std::vector<ChartRowPlaces> rows; // as the bars
 };
 
-[[nodiscard]] ChartPlaces LayOutChart(const QRect &area, const ChartContent &content,
-                                      const QFont &font);
-// The smallest area in which nothing of the chart is cut or overlaps: the title and the legend
-// wrap to the width, the rows at their least height.
-[[nodiscard]] QSize ChartMinimumSize(const ChartContent &content, const QFont &font);
-// The size the chart opens with: wider than the least, and rows a little apart.
-[[nodiscard]] QSize ChartPreferredSize(const ChartContent &content, const QFont &font);
+// The chart of some content in some font. The texts are measured once, when it is made; then
+// it is laid out and painted at any size.
+class ChartPicture
+{
+public:
+    ChartPicture(ChartContent content, const QFont &font);
+    ~ChartPicture();
+    ChartPicture(ChartPicture &&) noexcept;
+    ChartPicture &operator=(ChartPicture &&) noexcept;
 
-// Paints the chart into the area with the palette's colours (Base, Text, Highlight and
-// HighlightedText) and the operators' colours, which read on light and dark backgrounds alike.
-void PaintChart(QPainter &painter, const QRect &area, const ChartContent &content,
-                const QPalette &palette, const QFont &font);
+    [[nodiscard]] const ChartContent &Content() const { return content_; }
+    [[nodiscard]] ChartPlaces LayOut(const QRect &area) const;
+    // The smallest area in which nothing of the chart is cut or overlaps: the title and the
+    // legend wrap to the width, the rows at their least height.
+    [[nodiscard]] QSize MinimumSize() const;
+    // The size the chart opens with: wider than the least, and rows a little apart.
+    [[nodiscard]] QSize PreferredSize() const;
+    // Paints the chart into the area with the palette's colours (Base, Text, Highlight and
+    // HighlightedText) and the operators' colours, which read on light and dark backgrounds
+    // alike.
+    void Paint(QPainter &painter, const QRect &area, const QPalette &palette) const;
+
+private:
+    ChartContent content_;
+    std::unique_ptr<const ChartMeasures> measures_;
+};
 
 // What the chart shows in words, a line per bar: "1. Go Quatro (Eurotel): 409,3 Kč, Nejlevnější
 // tarif", then the other marks ("Nejlevnější u Oskaru", "Můj tarif").

@@ -7,6 +7,7 @@
 
 #include <QBuffer>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -32,15 +33,27 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    ChartContent content;
-
-    [[nodiscard]] QSize sizeHint() const override { return ChartPreferredSize(content, font()); }
-    [[nodiscard]] QSize minimumSizeHint() const override
+    [[nodiscard]] const ChartContent &Content() const { return content_; }
+    void Show(ChartContent content)
     {
-        return ChartMinimumSize(content, font());
+        content_ = std::move(content);
+        picture_.reset();
+        setAccessibleDescription(ChartDescription(content_.bars));
+        updateGeometry(); // the least size follows the names, the prices and the title
+        update();
+    }
+    // Measured when first needed: a closed chart follows each calculation for next to nothing.
+    [[nodiscard]] const ChartPicture &Picture() const
+    {
+        if (!picture_)
+            picture_.emplace(content_, font());
+        return *picture_;
     }
 
-    void Paint(QPainter &painter) const { PaintChart(painter, rect(), content, palette(), font()); }
+    [[nodiscard]] QSize sizeHint() const override { return Picture().PreferredSize(); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return Picture().MinimumSize(); }
+
+    void Paint(QPainter &painter) const { Picture().Paint(painter, rect(), palette()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -48,6 +61,18 @@ protected:
         QPainter painter(this);
         Paint(painter);
     }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            picture_.reset();
+            updateGeometry();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    ChartContent content_;
+    mutable std::optional<ChartPicture> picture_;
 };
 
 QStringList CalculationChartTitle(const Calculation &calculation)
@@ -89,7 +114,7 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
 void ChartWindow::ShowSummary(const Summary &summary, QStringList title)
 {
     summary_ = summary;
-    view_->content.title = std::move(title);
+    title_ = std::move(title);
     Redraw();
 }
 
@@ -106,10 +131,7 @@ void ChartWindow::Redraw()
 {
     if (!summary_)
         return;
-    view_->content.bars = ChartBars(*summary_, myTariff_ ? myTariff_->Get() : nullptr);
-    view_->setAccessibleDescription(ChartDescription(view_->content.bars));
-    view_->updateGeometry(); // the least size follows the names, the prices and the title
-    view_->update();
+    view_->Show({ChartBars(*summary_, myTariff_ ? myTariff_->Get() : nullptr), title_});
 }
 
 void ChartWindow::Open()
@@ -150,17 +172,17 @@ void ChartWindow::PlaceBesideOwner()
 
 const std::vector<ChartBar> &ChartWindow::Bars() const
 {
-    return view_->content.bars;
+    return view_->Content().bars;
 }
 
 const QStringList &ChartWindow::Title() const
 {
-    return view_->content.title;
+    return view_->Content().title;
 }
 
 ChartPlaces ChartWindow::Places() const
 {
-    return LayOutChart(view_->rect(), view_->content, view_->font());
+    return view_->Picture().LayOut(view_->rect());
 }
 
 void ChartWindow::SetSaveDialog(SaveDialog saveDialog)

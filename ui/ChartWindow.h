@@ -56,6 +56,7 @@ private:
     ChartView *const view_;
     SaveDialog saveDialog_;
     std::optional<Summary> summary_;
+    QStringList title_;
     QPointer<const MyTariff> myTariff_;
     QMetaObject::Connection myTariffChanged_;
     bool placed_ = false;

@@ -19,6 +19,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegion>
 #include <QSettings>
 #include <QWindow>
 #include <cmath>
@@ -439,6 +440,12 @@ void ChartWindowTest::legendAndRowsAreWholeAtTheLeastSize_data()
     QTest::newRow("my tariff") << 8 << QStringLiteral("Eop") << calculation;
     QTest::newRow("large font, bills") << 14 << QStringLiteral("Op") << BillsTitle;
     QTest::newRow("no title") << 8 << QStringLiteral("Er") << QStringList();
+    // A line breaks after a slash, never inside a word.
+    QTest::newRow("a word wider than the rows")
+        << 8 << QString()
+        << QStringList{QStringLiteral("Součty vyúčtování v Kč"),
+                       QStringLiteral("/home/uživatel/Dokumenty/2004/") +
+                           QStringLiteral("Vyúčtování").repeated(7) + QStringLiteral(".csv")};
 }
 
 // At the least size the window allows (a smaller one is refused), the title, every entry of
@@ -484,15 +491,23 @@ void ChartWindowTest::legendAndRowsAreWholeAtTheLeastSize()
                                  "Nejlevnější u operátora", "Můj tarif"}));
     QVERIFY2(legendLines.size() > 1, "the legend wraps when the window is narrow");
     QVERIFY(title.isEmpty() || inside.contains(places.title));
+    // Each line of the title wraps within the title's width: none is cut.
+    for (qsizetype i = 0; i < title.size(); ++i) {
+        QFont lineFont = font;
+        lineFont.setBold(i == 0);
+        const QRect wrapped = QFontMetrics(lineFont).boundingRect(
+            QRect(0, 0, places.title.width(), 0), Qt::TextWordWrap, title[i]);
+        QVERIFY2(wrapped.width() <= places.title.width(), qPrintable(title[i]));
+    }
 
     QCOMPARE(int(places.rows.size()), TariffCount);
     int legendBottom = 0;
     for (const ChartLegendEntry &entry : places.legend)
         legendBottom = std::max(legendBottom, entry.rect.bottom());
     int above = legendBottom;
-    QRect painted = places.title;
+    QRegion painted(places.title.adjusted(-1, -1, 1, 1));
     for (const ChartLegendEntry &entry : places.legend)
-        painted |= entry.rect;
+        painted += entry.rect.adjusted(-1, -1, 1, 1);
     for (std::size_t i = 0; i < places.rows.size(); ++i) {
         const ChartRowPlaces &row = places.rows[i];
         const QString name = chart.Bars()[i].tariff;
@@ -509,7 +524,7 @@ void ChartWindowTest::legendAndRowsAreWholeAtTheLeastSize()
         QCOMPARE(!row.tag.isEmpty(), chart.Bars()[i].mine);
         if (!row.tag.isEmpty())
             QVERIFY(row.row.contains(row.tag) && row.tag.left() > row.price.right());
-        painted |= row.row;
+        painted += row.row.adjusted(-1, -1, 1, 1);
     }
     for (const char *button : {"SaveImageButton", "CloseButton"}) {
         const QRect geometry = Find<QWidget>(&chart, button)->geometry();
@@ -522,11 +537,10 @@ void ChartWindowTest::legendAndRowsAreWholeAtTheLeastSize()
     chart.setPalette(TestPalette(base, Qt::black));
     const QImage picture = chart.Picture(1);
     QCOMPARE(picture.size(), inside.size());
-    const QRect drawn = painted.adjusted(-1, -1, 1, 1);
     int outside = 0;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            outside += !drawn.contains(x, y) && picture.pixelColor(x, y) != base;
+            outside += !painted.contains(QPoint(x, y)) && picture.pixelColor(x, y) != base;
     QCOMPARE(outside, 0);
 
     // Wide, the legend takes one line.
