@@ -126,8 +126,9 @@ void BM_SettingsWindow_CreateAndShow(benchmark::State &state)
 }
 BENCHMARK(BM_SettingsWindow_CreateAndShow)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
-// The first opening of "Graf": the chart window made, filled with a calculation, shown and
-// painted once (into a picture of its size, as the screen would get it).
+// The first opening of "Graf": the chart window made, filled with a calculation, opened as the
+// results window opens it and painted once (into a picture of its size, as the screen would get
+// it).
 void BM_ChartWindow_FirstOpening(benchmark::State &state)
 {
     MainAndResults windows(Files().Settled());
@@ -140,8 +141,8 @@ void BM_ChartWindow_FirstOpening(benchmark::State &state)
     const Summary summary = Summarize(calculation);
     for (auto _ : state) {
         auto *chart = new ChartWindow(PlatformSaveDialog(), Form2);
-        chart->ShowResults(calculation, summary);
-        chart->show();
+        chart->ShowSummary(summary, CalculationChartTitle(calculation));
+        chart->Open();
         benchmark::DoNotOptimize(chart->Picture(1).constBits());
         state.PauseTiming();
         delete chart;

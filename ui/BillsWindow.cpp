@@ -112,8 +112,6 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     connect(&myTariff_, &MyTariff::Changed, this, [this] {
         model_->SetMyTariff(myTariff_.Get());
         table_->resizeColumnsToContents();
-        if (chart_ && chart_->isVisible())
-            ShowChart();
     });
 }
 
@@ -210,11 +208,12 @@ void BillsWindow::ShowChart()
 {
     if (model_->Prices().Count() == 0)
         return;
-    if (!chart_)
+    if (!chart_) {
         chart_ = new ChartWindow(saveDialog_ ? saveDialog_ : PlatformSaveDialog(), this);
+        chart_->SetMyTariff(&myTariff_);
+    }
     chart_->ShowSummary(model_->Totals(), ChartTitle());
-    chart_->show();
-    chart_->raise();
+    chart_->Open();
 }
 
 void BillsWindow::SetSaveDialog(SaveDialog saveDialog)

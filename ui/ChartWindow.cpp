@@ -1,12 +1,13 @@
 #include "ui/ChartWindow.h"
 
-#include "platform/Conversions.h"
 #include "report/UsageTexts.h"
 #include "ui/ErrorReport.h"
+#include "ui/MyTariff.h"
 #include "ui/WholeFile.h"
 
 #include <QBuffer>
 #include <QDate>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -18,153 +19,7 @@
 namespace
 {
 
-constexpr int Margin = 10, Gap = 6, RowHeight = 17, MinRowHeight = 12, DefaultWidth = 520;
-
-// Mid-tone colours that read on light and dark backgrounds alike; indexed by Operator.
-constexpr std::array<QRgb, OperatorCount> OperatorColours = {
-    qRgb(0x2f, 0x9e, 0x5a), // Eurotel
-    qRgb(0xc8, 0x3e, 0x8f), // T-Mobile
-    qRgb(0xe3, 0x8b, 0x22), // Oskar
-};
-
-QColor ColourOf(Operator op)
-{
-    return QColor::fromRgb(OperatorColours[static_cast<std::size_t>(op)]);
-}
-
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-int LegendHeight(const QFont &font)
-{
-    return QFontMetrics(font).height() + Gap;
-}
-
-// A legend entry: a swatch and its text; returns the x after it.
-int DrawLegendEntry(QPainter &painter, int x, int y, const QColor &swatch, const QString &text,
-                    const QFontMetrics &metrics)
-{
-    const int side = metrics.ascent();
-    painter.fillRect(QRect(x, y + (metrics.height() - side) / 2, side, side), swatch);
-    x += side + 4;
-    painter.drawText(QPoint(x, y + metrics.ascent()), text);
-    return x + metrics.horizontalAdvance(text) + 3 * Gap;
-}
-
-void DrawLegend(QPainter &painter, const QRect &area, const QPalette &palette)
-{
-    const QFontMetrics metrics(painter.font());
-    int x = area.left() + Margin;
-    const int y = area.top() + Margin;
-    painter.setPen(palette.color(QPalette::Text));
-    for (const Operator op : DisplayOperators)
-        x = DrawLegendEntry(painter, x, y, ColourOf(op), Utf8(InfoOf(op).name), metrics);
-    DrawLegendEntry(painter, x, y, palette.color(QPalette::Highlight),
-                    QStringLiteral("nejlevnější"), metrics);
-}
-
-// The title's lines, each wrapped to the width: the first in bold.
-int TitleHeight(const QStringList &title, const QFont &font, int width)
-{
-    int height = 0;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        const QFontMetrics metrics(i == 0 ? Bold(font) : font);
-        height += metrics.boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i]).height();
-    }
-    return height;
-}
-
-// Draws the title at the top of the area and returns its height with the gap below it.
-int DrawTitle(QPainter &painter, const QRect &area, const QStringList &title, const QFont &font)
-{
-    if (title.isEmpty())
-        return 0;
-    const int width = area.width() - 2 * Margin;
-    int y = area.top() + Margin;
-    for (qsizetype i = 0; i < title.size(); ++i) {
-        painter.setFont(i == 0 ? Bold(font) : font);
-        const QRect box =
-            painter.fontMetrics().boundingRect(QRect(0, 0, width, 0), Qt::TextWordWrap, title[i]);
-        painter.drawText(QRect(area.left() + Margin, y, width, box.height()), Qt::TextWordWrap,
-                         title[i]);
-        y += box.height();
-    }
-    painter.setFont(font);
-    return y - area.top() - Margin + Gap;
-}
-
-// Everything is placed on whole logical pixels, so edges stay sharp at every scale factor.
-void PaintChart(QPainter &painter, QRect area, const std::vector<ChartBar> &bars,
-                const QStringList &title, const QPalette &palette, const QFont &font)
-{
-    painter.fillRect(area, palette.color(QPalette::Base));
-    painter.setPen(palette.color(QPalette::Text));
-    area.setTop(area.top() + DrawTitle(painter, area, title, font));
-    painter.setFont(font);
-    DrawLegend(painter, area, palette);
-    if (bars.empty())
-        return;
-
-    const QFont bold = Bold(font);
-    const QFontMetrics metrics(bold);
-    int labelWidth = 0, priceWidth = 0;
-    double low = 0, high = 0;
-    for (const ChartBar &bar : bars) {
-        labelWidth = std::max(labelWidth, metrics.horizontalAdvance(bar.tariff));
-        priceWidth = std::max(priceWidth, metrics.horizontalAdvance(bar.priceText));
-        low = std::min(low, bar.price);
-        high = std::max(high, bar.price);
-    }
-    if (high == low)
-        high = low + 1;
-
-    const int top = area.top() + Margin + LegendHeight(font) + Gap;
-    const int rows = static_cast<int>(bars.size());
-    const int rowHeight =
-        std::max(MinRowHeight / 2, (area.top() + area.height() - Margin - top) / rows);
-    const int barLeft = area.left() + Margin + labelWidth + Gap;
-    const int barWidth = std::max(1, area.right() - Margin - priceWidth - Gap - barLeft);
-    const auto xOf = [&](double value) {
-        return barLeft + static_cast<int>(std::lround((value - low) / (high - low) * barWidth));
-    };
-    const int zero = xOf(0);
-    const int barHeight = std::max(4, rowHeight * 2 / 3);
-
-    for (int i = 0; i < rows; ++i) {
-        const ChartBar &bar = bars[static_cast<std::size_t>(i)];
-        const QRect row(area.left() + Margin / 2, top + i * rowHeight, area.width() - Margin,
-                        rowHeight);
-        if (bar.cheapest)
-            painter.fillRect(row, palette.color(QPalette::Highlight));
-        painter.setPen(palette.color(bar.cheapest ? QPalette::HighlightedText : QPalette::Text));
-        painter.setFont(bar.cheapest ? bold : font);
-        const QRect label(area.left() + Margin, row.top(), labelWidth, rowHeight);
-        painter.drawText(label, Qt::AlignRight | Qt::AlignVCenter, bar.tariff);
-
-        const int end = xOf(bar.price);
-        const QRect body(std::min(zero, end), row.top() + (rowHeight - barHeight) / 2,
-                         std::max(1, std::abs(end - zero)), barHeight);
-        painter.fillRect(body, ColourOf(bar.op));
-        if (bar.cheapest) // the bar's edge, whatever the highlight's colour
-            painter.drawRect(body.adjusted(0, 0, -1, -1));
-        const QRect price(std::max(zero, end) + Gap / 2, row.top(), priceWidth + Gap, rowHeight);
-        painter.drawText(price, Qt::AlignLeft | Qt::AlignVCenter, bar.priceText);
-    }
-}
-
-QString Description(const std::vector<ChartBar> &bars)
-{
-    QStringList lines;
-    int rank = 0;
-    for (const ChartBar &bar : bars)
-        lines << QStringLiteral("%1. %2 (%3): %4")
-                     .arg(++rank)
-                     .arg(bar.tariff, Utf8(InfoOf(bar.op).name), bar.priceText);
-    return lines.join(QStringLiteral("; "));
-}
+constexpr int Margin = 10, Gap = 6;
 
 } // namespace
 
@@ -178,26 +33,27 @@ public:
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     }
 
-    std::vector<ChartBar> bars;
-    QStringList title; // what the chart shows: the prices in Kč, the date, the usage
-
-    [[nodiscard]] QSize sizeHint() const override { return HeightFor(RowHeight, DefaultWidth); }
-    [[nodiscard]] QSize minimumSizeHint() const override
+    [[nodiscard]] const ChartContent &Content() const { return content_; }
+    void Show(ChartContent content)
     {
-        return HeightFor(MinRowHeight, DefaultWidth / 2);
+        content_ = std::move(content);
+        picture_.reset();
+        setAccessibleDescription(ChartDescription(content_.bars));
+        updateGeometry(); // the least size follows the names, the prices and the title
+        update();
+    }
+    // Measured when first needed: a closed chart follows each calculation for next to nothing.
+    [[nodiscard]] const ChartPicture &Picture() const
+    {
+        if (!picture_)
+            picture_.emplace(content_, font());
+        return *picture_;
     }
 
-    void Paint(QPainter &painter) const
-    {
-        PaintChart(painter, rect(), bars, title, palette(), font());
-    }
+    [[nodiscard]] QSize sizeHint() const override { return Picture().PreferredSize(); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return Picture().MinimumSize(); }
 
-private:
-    [[nodiscard]] QSize HeightFor(int rowHeight, int width) const
-    {
-        return {width, 2 * Margin + TitleHeight(title, font(), width - 2 * Margin) + Gap +
-                           LegendHeight(font()) + Gap + TariffCount * rowHeight};
-    }
+    void Paint(QPainter &painter) const { Picture().Paint(painter, rect(), palette()); }
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -205,16 +61,26 @@ protected:
         QPainter painter(this);
         Paint(painter);
     }
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange) {
+            picture_.reset();
+            updateGeometry();
+        }
+        QWidget::changeEvent(event);
+    }
+
+private:
+    ChartContent content_;
+    mutable std::optional<ChartPicture> picture_;
 };
 
-std::vector<ChartBar> ChartBars(const Summary &summary)
+QStringList CalculationChartTitle(const Calculation &calculation)
 {
-    std::vector<ChartBar> bars;
-    bars.reserve(TariffCount);
-    for (const TariffLine *line : summary.InOrder(Summary::Order::Price))
-        bars.push_back({line->tariff->op, Utf8(line->tariff->name), line->price,
-                        FloatToStr(line->price), line->cheapest});
-    return bars;
+    return {QStringLiteral("Měsíční ceny tarifů v Kč, %1")
+                .arg(QLocale(QLocale::Czech)
+                         .toString(QDate::currentDate(), QStringLiteral("d. M. yyyy"))),
+            QStringLiteral("Využití: ") + UsageText(calculation.usage)};
 }
 
 ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
@@ -243,38 +109,80 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
     buttons->setContentsMargins(Margin, 0, Margin, 0);
     layout->addLayout(buttons);
     close->setFocus();
-    // Qt would make a new window at most two thirds of the screen high, too little for 30 rows.
-    if (const QScreen *screen = parent ? parent->screen() : nullptr)
-        resize(sizeHint().boundedTo(screen->availableGeometry().size()));
-}
-
-void ChartWindow::ShowResults(const Calculation &calculation, const Summary &summary)
-{
-    view_->bars = ChartBars(summary);
-    view_->title = {QStringLiteral("Měsíční ceny tarifů v Kč, %1")
-                        .arg(QLocale(QLocale::Czech)
-                                 .toString(QDate::currentDate(), QStringLiteral("d. M. yyyy"))),
-                    QStringLiteral("Využití: ") + UsageText(calculation.usage)};
-    view_->setAccessibleDescription(Description(view_->bars));
-    view_->update();
-}
-
-const std::vector<ChartBar> &ChartWindow::Bars() const
-{
-    return view_->bars;
 }
 
 void ChartWindow::ShowSummary(const Summary &summary, QStringList title)
 {
-    view_->bars = ChartBars(summary);
-    view_->title = std::move(title);
-    view_->setAccessibleDescription(Description(view_->bars));
-    view_->update();
+    summary_ = summary;
+    title_ = std::move(title);
+    Redraw();
+}
+
+void ChartWindow::SetMyTariff(const MyTariff *myTariff)
+{
+    disconnect(myTariffChanged_);
+    myTariff_ = myTariff;
+    if (myTariff)
+        myTariffChanged_ = connect(myTariff, &MyTariff::Changed, this, &ChartWindow::Redraw);
+    Redraw();
+}
+
+void ChartWindow::Redraw()
+{
+    if (!summary_)
+        return;
+    view_->Show({ChartBars(*summary_, myTariff_ ? myTariff_->Get() : nullptr), title_});
+}
+
+void ChartWindow::Open()
+{
+    if (!placed_) {
+        // Qt would make a new window at most two thirds of the screen high, too little for 30
+        // rows.
+        if (const QScreen *screen = this->screen())
+            resize(sizeHint().boundedTo(screen->availableGeometry().size()));
+        PlaceBesideOwner();
+        placed_ = true;
+    }
+    show();
+    raise();
+    activateWindow();
+}
+
+// Right of the owner, else left of it, at its height; over it (where Qt puts a dialog) when
+// the screen has no room beside it.
+void ChartWindow::PlaceBesideOwner()
+{
+    const QWidget *const owner = parentWidget();
+    if (!owner || !owner->isVisible() || !owner->screen())
+        return;
+    const QRect screen = owner->screen()->availableGeometry();
+    const QRect beside = owner->frameGeometry();
+    // Not shown yet, this window has no frame: take it as thick as its owner's.
+    const QSize frame = size() + beside.size() - owner->size();
+    int x = beside.right() + 1 + Gap;
+    if (x + frame.width() > screen.right() + 1)
+        x = beside.left() - Gap - frame.width();
+    if (x < screen.left())
+        return;
+    const int y = std::clamp(beside.top(), screen.top(),
+                             std::max(screen.top(), screen.bottom() + 1 - frame.height()));
+    move(x, y);
+}
+
+const std::vector<ChartBar> &ChartWindow::Bars() const
+{
+    return view_->Content().bars;
 }
 
 const QStringList &ChartWindow::Title() const
 {
-    return view_->title;
+    return view_->Content().title;
+}
+
+ChartPlaces ChartWindow::Places() const
+{
+    return view_->Picture().LayOut(view_->rect());
 }
 
 void ChartWindow::SetSaveDialog(SaveDialog saveDialog)

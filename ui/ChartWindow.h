@@ -1,44 +1,46 @@
 #pragma once
 
-#include "model/Calculation.h"
 #include "report/Ranking.h"
+#include "ui/ChartPicture.h"
 #include "ui/SaveDialog.h"
 
 #include <QDialog>
 #include <QImage>
-#include <span>
+#include <QPointer>
+#include <optional>
 #include <vector>
 
-// One bar of the price chart.
-struct ChartBar {
-    Operator op;
-    QString tariff;
-    double price = 0;
-    QString priceText; // as the results window shows it
-    bool cheapest = false;
-};
-
-// The bars of a calculation's 30 prices from the cheapest up.
-[[nodiscard]] std::vector<ChartBar> ChartBars(const Summary &summary);
-
 class ChartView;
+class MyTariff;
 
-// "Graf": the prices of a calculation as horizontal bars sorted from the cheapest, coloured by
-// operator with a legend, the cheapest marked as in the results window, each bar labelled with
-// its tariff and price. Drawn with QPainter from the palette, so it is sharp at any scale
-// factor and follows light and dark palettes. "Uložit obrázek…" saves it as a PNG.
+// The title of a calculation's chart: the prices in Kč with the date, then the usage.
+[[nodiscard]] QStringList CalculationChartTitle(const Calculation &calculation);
+
+// "Graf": 30 prices as horizontal bars from the cheapest up, coloured by operator and started
+// with the operator's initial, with a legend; the cheapest marked as in the results window,
+// each operator's cheapest more quietly, the user's own tariff framed and tagged. Drawn with
+// QPainter from the palette, so it is sharp at any scale factor and follows light and dark
+// palettes. Not modal: it stays open beside its owner and shows what it is given next.
+// "Uložit obrázek…" saves it as a PNG.
 class ChartWindow : public QDialog
 {
     Q_OBJECT
 public:
     ChartWindow(SaveDialog saveDialog, QWidget *parent);
 
-    void ShowResults(const Calculation &calculation, const Summary &summary);
-    // The bars of any 30 prices (a calculation's, a year's totals) under a title of their own.
+    // Charts 30 prices (a calculation's, or the totals of a run of bills) under the title: its
+    // first line (bold) says what the prices are, the others where they come from.
     void ShowSummary(const Summary &summary, QStringList title);
+    // The user's own tariff, marked and followed as it changes; null for none.
+    void SetMyTariff(const MyTariff *myTariff);
+    // Shows the window (beside its owner at the first opening when the screen has room, later
+    // where it was left), raised and active.
+    void Open();
+
     [[nodiscard]] const std::vector<ChartBar> &Bars() const;
-    // The title the chart and its picture carry: what the prices are, the date and the usage.
     [[nodiscard]] const QStringList &Title() const;
+    // Where the title, the legend's entries and the rows lie in the view now.
+    [[nodiscard]] ChartPlaces Places() const;
     void SetSaveDialog(SaveDialog saveDialog);
 
     // The chart as the window shows it, at the given device pixel ratio.
@@ -48,6 +50,14 @@ public:
     void SaveImage();
 
 private:
+    void Redraw();
+    void PlaceBesideOwner();
+
     ChartView *const view_;
     SaveDialog saveDialog_;
+    std::optional<Summary> summary_;
+    QStringList title_;
+    QPointer<const MyTariff> myTariff_;
+    QMetaObject::Connection myTariffChanged_;
+    bool placed_ = false;
 };

@@ -177,7 +177,7 @@ void TForm2::ShowCalculation(const Calculation &calculation)
     for (QAction *action : actions_)
         action->setEnabled(true);
     if (chart_)
-        chart_->ShowResults(calculation, summary_);
+        chart_->ShowSummary(summary_, CalculationChartTitle(calculation));
 }
 
 // The cheapest row: bold, on the palette's highlight (a band behind its two labels, inside the
@@ -250,9 +250,10 @@ void TForm2::ShowChart()
         return;
     if (!chart_) {
         chart_ = new ChartWindow(saveDialog_ ? saveDialog_ : PlatformSaveDialog(), this);
-        chart_->ShowResults(*calculation_, summary_);
+        chart_->SetMyTariff(myTariff_);
+        chart_->ShowSummary(summary_, CalculationChartTitle(*calculation_));
     }
-    chart_->exec();
+    chart_->Open();
 }
 
 void TForm2::SetSaveDialog(SaveDialog saveDialog)
@@ -265,6 +266,8 @@ void TForm2::SetSaveDialog(SaveDialog saveDialog)
 void TForm2::SetMyTariff(MyTariff &myTariff)
 {
     myTariff_ = &myTariff;
+    if (chart_)
+        chart_->SetMyTariff(myTariff_);
 }
 
 QString TForm2::ToolTipOf(std::size_t position) const

@@ -196,6 +196,23 @@ const Tariff &ByCode(std::string_view code)
     qFatal("no tariff %s", code.data());
 }
 
+// Runs `action`, which opens the chart beside the results window without blocking it, and hands
+// the chart to `whileOpen`; returns how many charts were open.
+int RunWithChart(const std::function<void()> &action,
+                 const std::function<void(QWidget *)> &whileOpen)
+{
+    action();
+    auto *chart = Form2->findChild<ChartWindow *>();
+    if (!chart || !chart->isVisible())
+        return 0;
+    if (QApplication::activeModalWidget() == chart) {
+        QTest::qFail("The chart is modal", __FILE__, __LINE__);
+        return 0;
+    }
+    whileOpen(chart);
+    return 1;
+}
+
 } // namespace
 
 class ResultsActionsTest : public QObject
@@ -499,10 +516,10 @@ void ResultsActionsTest::chartRanksFromTheCheapestAndSavesAPicture()
     DialogStub stub{QDir(folder.path()).filePath(QStringLiteral("graf.png"))};
     Form2->SetSaveDialog(stub.Dialog());
     WithResults([&] {
-        const int opened = RunWithModals(
+        const int opened = RunWithChart(
             [] { Press(Qt::Key_G, Qt::ControlModifier); },
-            [&](QWidget *modal) {
-                auto *chart = qobject_cast<ChartWindow *>(modal);
+            [&](QWidget *window) {
+                auto *chart = qobject_cast<ChartWindow *>(window);
                 QVERIFY(chart);
                 QCOMPARE(chart->parentWidget(), static_cast<QWidget *>(Form2));
                 QVERIFY(!chart->accessibleName().isEmpty());
@@ -581,13 +598,13 @@ void SaveThrough(const QString &kind, const QString &answer,
         handleBoxes([] { Press(Qt::Key_S, Qt::ControlModifier); });
         return;
     }
-    RunWithModals([] { Press(Qt::Key_G, Qt::ControlModifier); },
-                  [&](QWidget *modal) {
-                      auto *chart = qobject_cast<ChartWindow *>(modal);
-                      QVERIFY(chart);
-                      handleBoxes([&] { Click(Find<QPushButton>(chart, "SaveImageButton")); });
-                      chart->reject();
-                  });
+    RunWithChart([] { Press(Qt::Key_G, Qt::ControlModifier); },
+                 [&](QWidget *window) {
+                     auto *chart = qobject_cast<ChartWindow *>(window);
+                     QVERIFY(chart);
+                     handleBoxes([&] { Click(Find<QPushButton>(chart, "SaveImageButton")); });
+                     chart->reject();
+                 });
 }
 
 void ResultsActionsTest::exportsAskBeforeReplacingTheNameWithItsSuffix_data()

@@ -7,7 +7,9 @@
 
 #include "app/Forms.h"
 #include "platform/Conversions.h"
+#include "ui/ChartWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/MyTariff.h"
 #include "ui/ResultsWindow.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolTip>
@@ -67,6 +70,25 @@ bool SaveWithToolTip(QWidget *results, const QString &path)
     return saved;
 }
 
+// The chart beside the results window, "Relax" chosen as my tariff (in a settings folder of
+// its own: the user's settings stay as they are).
+bool SaveChart(const QString &path)
+{
+    auto *chart = Form2->findChild<ChartWindow *>();
+    if (!chart)
+        return false;
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    MyTariff mine;
+    for (const Tariff &tariff : Tariffs())
+        if (tariff.code == "Er")
+            mine.Set(&tariff);
+    chart->SetMyTariff(&mine);
+    const bool saved = Save(chart, path);
+    chart->reject();
+    return saved;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -97,11 +119,8 @@ int main(int argc, char **argv)
                       [&](QWidget *results) {
                           ok &= Save(results, out.filePath("results.png"));
                           ok &= SaveWithToolTip(results, out.filePath("results-tooltip.png"));
-                          RunWithModals([] { Click(Find<QPushButton>(Form2, "ChartButton")); },
-                                        [&](QWidget *chart) {
-                                            ok &= Save(chart, out.filePath("chart.png"));
-                                            static_cast<QDialog *>(chart)->reject();
-                                        });
+                          Click(Find<QPushButton>(Form2, "ChartButton"));
+                          ok &= SaveChart(out.filePath("chart.png"));
                           Click(Find<QPushButton>(results, "Button1"));
                       });
 
