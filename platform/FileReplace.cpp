@@ -12,14 +12,12 @@
 #include <filesystem>
 #include <memory>
 #include <sys/file.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
 namespace
 {
 
-constexpr std::string_view CopyMarker = ".sazbomer-";
 constexpr std::size_t RandomLength = 6; // mkostemp's letters and digits
 constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
@@ -111,38 +109,6 @@ struct Copy {
     }
 };
 
-// Owner and group first (a change of owner clears the set-user-ID bits), then the mode; each
-// where the user may set it. Extended attributes (ACLs among them) as far as they can be set.
-void CarryOver(const char *from, const struct stat &old, int to)
-{
-    if (::fchown(to, old.st_uid, old.st_gid) != 0)
-        (void)!::fchown(to, static_cast<uid_t>(-1), old.st_gid);
-    ::fchmod(to, old.st_mode & 07777);
-    const auto get = [&](const char *name, std::string &value) {
-        value.resize(std::size_t(std::max<ssize_t>(::getxattr(from, name, nullptr, 0), 0)));
-        return ::getxattr(from, name, value.data(), value.size());
-    };
-    std::string names(std::size_t(std::max<ssize_t>(::listxattr(from, nullptr, 0), 0)), '\0');
-    names.resize(std::size_t(std::max<ssize_t>(::listxattr(from, names.data(), names.size()), 0)));
-    std::string value;
-    for (std::size_t at = 0, end; (end = names.find('\0', at)) != std::string::npos; at = end + 1) {
-        if (const ssize_t size = get(&names[at], value); size >= 0)
-            ::fsetxattr(to, &names[at], value.data(), std::size_t(size), 0);
-    }
-}
-
-void WriteAll(int fd, std::string_view bytes, const QString &path)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno != EINTR)
-            Fail(path, errno);
-        bytes.remove_prefix(std::size_t(std::max<ssize_t>(written, 0)));
-    }
-    if (ReplaceSeams::sync(fd) != 0)
-        Fail(path, errno);
-}
-
 } // namespace
 
 FileContent ReadWholeFile(const QString &path)
@@ -157,13 +123,11 @@ FileContent ReadWholeFile(const QString &path)
     };
     if (::stat(name.constData(), &content.status) != 0)
         return fail(errno);
-    if ((content.failure = Refusal(path, content.status.st_mode)))
+    if ((content.failure = Refusal(path, content.status.st_mode))) // a device is never opened
         return content;
     const Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0 || ::fstat(file.fd, &content.status) != 0)
         return fail(errno);
-    if ((content.failure = Refusal(path, content.status.st_mode))) // replaced meanwhile
-        return content;
     constexpr std::size_t Limit = std::size_t(1) << 31; // offsets into the text are 32-bit
     if (std::size_t(content.status.st_size) >= Limit)
         return fail(EFBIG);
@@ -183,10 +147,9 @@ FileContent ReadWholeFile(const QString &path)
 void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build)
 {
     // Under a file size limit a write beyond it then fails with EFBIG instead of ending the
-    // program (unless the program has a handler of its own).
-    struct sigaction sizeSignal = {};
-    if (::sigaction(SIGXFSZ, nullptr, &sizeSignal) == 0 && sizeSignal.sa_handler == SIG_DFL)
-        std::signal(SIGXFSZ, SIG_IGN);
+    // program; a handler of the program's own stays.
+    if (const auto previous = std::signal(SIGXFSZ, SIG_IGN); previous != SIG_DFL)
+        std::signal(SIGXFSZ, previous);
     std::error_code error;
     std::filesystem::create_directories(
         QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), error);
@@ -195,8 +158,8 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
     const QFileInfo target(LinkTarget(QFileInfo(path).absoluteFilePath()));
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     const QByteArray folderName = QFile::encodeName(target.absolutePath());
-    const QByteArray prefix = QFile::encodeName(QLatin1Char('.') + target.fileName()) +
-                              QByteArray(CopyMarker.data(), CopyMarker.size());
+    const QByteArray prefix =
+        QFile::encodeName(QLatin1Char('.') + target.fileName()) + ".sazbomer-";
     const Descriptor folder{::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
     const bool locked = folder.fd >= 0 && LockFolder(folder.fd);
 
@@ -213,15 +176,22 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
     copy.descriptor.fd = ::mkostemp(copy.name.data(), O_CLOEXEC);
     if (copy.descriptor.fd < 0)
         Fail(path, errno);
-    ::flock(copy.descriptor.fd, LOCK_EX); // so a sweep of an older program leaves it alone
-    if (!current.absent) {
-        CarryOver(targetName.constData(), current.status, copy.descriptor.fd);
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        ::fchmod(copy.descriptor.fd, 0666 & ~mask);
+    const int fd = copy.descriptor.fd;
+    ::flock(fd, LOCK_EX); // so a sweep of an older program leaves it alone
+    // Owner and group before the mode (a new owner clears set-user-ID bits), where the user may.
+    if (!current.absent && ::fchown(fd, current.status.st_uid, current.status.st_gid) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), current.status.st_gid);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, current.absent ? 0666 & ~mask : current.status.st_mode & 07777);
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno != EINTR)
+            Fail(path, errno);
+        rest.remove_prefix(std::size_t(std::max<ssize_t>(written, 0)));
     }
-    WriteAll(copy.descriptor.fd, bytes, path);
+    if (ReplaceSeams::sync(fd) != 0)
+        Fail(path, errno);
     if (ReplaceSeams::rename(copy.name.constData(), targetName.constData()) != 0)
         Fail(path, errno);
     copy.renamed = true;

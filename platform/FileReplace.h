@@ -2,7 +2,6 @@
 
 #include "platform/FileError.h"
 
-#include <QString>
 #include <cstdio>
 #include <functional>
 #include <optional>
@@ -19,25 +18,22 @@ struct FileContent {
     struct stat status = {};          // when read
 };
 
-// Reads the file whole. Its type is looked at before it is opened: a FIFO, socket or device is
-// never opened (nor waited on), a folder fails with EISDIR. Files of 2 GiB and more fail with
-// EFBIG.
+// Reads the file whole. A FIFO, socket or device is never opened, a folder fails with EISDIR,
+// a file of 2 GiB or more with EFBIG.
 [[nodiscard]] FileContent ReadWholeFile(const QString &path);
 
-// Replaces a file's whole content as one step: `build` gets the file's current bytes (none when
-// it does not exist) and returns the new ones, which are written to a copy beside the file,
-// synced once and renamed over the file, so the file is always either the old or the new
-// content.
-// - A link stays a link: its target is replaced, and a dangling link's target is created.
-//   Missing folders of `path` itself are made; a link's target folder must exist.
-// - The copy gets the file's permissions, and its owner and group where the user may set them,
-//   and its extended attributes; a new file gets the umask's permissions.
-// - A file that cannot be read, a folder, FIFO, socket or device, and a file the user may not
-//   write are refused. A file size limit (SIGXFSZ) is a failure like any other.
-// - Saves of this program hold the folder's lock (flock) from reading the file to the rename, so
-//   none reads the file while another puts its copy in place. Holding it, a save removes the
-//   copies of saves that died (".<file name>.sazbomer-XXXXXX"): regular files under exactly
-//   that name that no running save holds locked. Without that lock nothing is removed.
+// Replaces a file's content as one step: `build` gets the current bytes (none for a new file)
+// and returns the new ones, written to a copy beside the file, synced, renamed over the file.
+// - A link stays a link: its target is replaced, a dangling link's target created. Missing
+//   folders of `path` are made; a link target's folder must exist.
+// - The copy gets the file's mode, owner and group as far as the user may set them; a new file
+//   the umask's mode.
+// - A file that cannot be read or written, a folder, FIFO, socket or device are refused. A file
+//   size limit (SIGXFSZ) is a failure like any other.
+// - A save holds the folder's lock (flock) from reading the file to the rename, so no save of
+//   this program reads the file while another puts its copy in place; holding it, it removes
+//   the copies of saves that died (".<file name>.sazbomer-XXXXXX" regular files that no running
+//   save holds locked). Without the lock nothing is removed.
 // Raises FileError (the path, what failed, the system's reason) and leaves the file as it was.
 void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build);
 

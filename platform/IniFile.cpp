@@ -14,11 +14,6 @@
 namespace
 {
 
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
 bool IsLineEnd(char c)
 {
     return c == '\n' || c == '\r';
@@ -26,11 +21,8 @@ bool IsLineEnd(char c)
 
 std::string_view Trimmed(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    return text;
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
 std::string Lower(std::string_view text)
@@ -45,33 +37,15 @@ std::string Lower(std::string_view text)
 std::optional<int> ParseInteger(std::string_view text)
 {
     text = Trimmed(text);
-    const bool plus = text.starts_with('+'); // from_chars takes only the minus sign
-    text.remove_prefix(plus ? 1 : 0);
-    const std::string_view digits = text.starts_with('-') && !plus ? text.substr(1) : text;
+    // from_chars takes a '-' only.
+    text.remove_prefix(text.starts_with('+') && !text.starts_with("+-") ? 1 : 0);
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9' || error != std::errc() ||
-        end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return error == std::errc() && end == text.data() + text.size() ? std::optional(value)
+                                                                    : std::nullopt;
 }
 
-// The key name and the position of its '=' when the line [at, end) is a key line.
-std::optional<std::pair<std::string_view, std::size_t>> KeyLine(std::string_view text,
-                                                                std::size_t at, std::size_t end)
-{
-    while (at < end && IsBlank(text[at]))
-        ++at;
-    if (at == end || text[at] == ';' || text[at] == '#' || text[at] == '[')
-        return std::nullopt;
-    const std::size_t equals = text.substr(0, end).find('=', at);
-    if (equals == std::string_view::npos || equals == at)
-        return std::nullopt;
-    return std::pair(Trimmed(text.substr(at, equals - at)), equals);
-}
-
-// Names are the program's own constants; these rules keep any name from being read back as
-// something else (a header, a comment, a key with another name).
+// Keeps a name of the program's from reading back as something else (a header, a comment...).
 bool IsValidName(std::string_view name, bool section)
 {
     const auto graphic = [&](char c) {
@@ -98,29 +72,32 @@ IniText::IniText(std::string fileBytes, std::optional<FileError> failure)
     if (const std::size_t end = text.find_first_of("\r\n"); end != std::string_view::npos)
         lineEnd_ = text.substr(end, 2) == "\r\n" ? "\r\n" : text.substr(end, 1);
     // A header's '[' is its line's first character after blanks, with a ']' on the same line.
-    headers_.push_back({std::uint32_t(start_), std::uint32_t(start_), 0});
+    headers_.push_back(std::uint32_t(start_));
     for (std::size_t open = text.find('[', start_); open != std::string_view::npos;
          open = text.find('[', open + 1)) {
-        std::size_t line = open;
-        while (line > start_ && IsBlank(text[line - 1]))
-            --line;
-        const auto close = std::find_if(text.begin() + std::ptrdiff_t(open), text.end(),
-                                        [](char c) { return c == ']' || IsLineEnd(c); });
-        if ((line > start_ && !IsLineEnd(text[line - 1])) || close == text.end() || *close != ']')
+        const std::size_t line = open ? text.find_last_not_of(" \t", open - 1) + 1 : 0;
+        if (line > start_ && !IsLineEnd(text[line - 1]))
             continue;
-        const std::string_view name =
-            Trimmed(text.substr(open + 1, std::size_t(close - text.begin()) - open - 1));
-        headers_.push_back({std::uint32_t(line), std::uint32_t(name.data() - text.data()),
-                            std::uint32_t(name.size())});
+        const std::size_t close = text.find_first_of("]\r\n", open);
+        if (close != std::string_view::npos && text[close] == ']')
+            headers_.push_back(std::uint32_t(line));
     }
 }
 
 IniText::LineEnd IniText::EndOfLine(std::size_t at) const
 {
     const std::size_t content = std::min(text_.find_first_of("\r\n", at), text_.size());
-    if (content == text_.size())
-        return {content, content};
-    return {content, content + (text_.compare(content, 2, "\r\n") == 0 ? 2 : 1)};
+    const std::size_t end = text_.compare(content, 2, "\r\n") == 0 ? 2 : 1;
+    return {content, content + std::min(end, text_.size() - content)};
+}
+
+std::string IniText::SectionName(std::size_t header) const
+{
+    if (header == 0)
+        return {}; // the part before any header
+    const std::size_t open = text_.find('[', headers_[header]);
+    return Lower(
+        Trimmed(std::string_view(text_).substr(open + 1, text_.find(']', open) - open - 1)));
 }
 
 const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
@@ -129,17 +106,24 @@ const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
     if (const auto found = asked_.find(name); found != asked_.end())
         return found->second;
     SectionKeys &keys = asked_[name];
+    const std::string_view text(text_);
+    constexpr std::size_t npos = std::string_view::npos;
     for (std::size_t i = 0; i < headers_.size(); ++i) {
-        if (Lower(std::string_view(text_).substr(headers_[i].name, headers_[i].nameSize)) != name)
+        if (SectionName(i) != name)
             continue;
-        const LineEnd header = EndOfLine(headers_[i].line);
+        const LineEnd header = EndOfLine(headers_[i]);
         keys.anchor = keys.exists ? keys.anchor : header.content;
         keys.exists = true;
-        const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1].line : text_.size();
+        const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1] : text_.size();
         for (std::size_t at = i == 0 ? start_ : header.next; at < end;) {
             const LineEnd line = EndOfLine(at);
-            if (const auto key = KeyLine(text_, at, line.content)) {
-                keys.keys.insert_or_assign(Lower(key->first), key->second);
+            const std::string_view content = text.substr(0, line.content);
+            const std::size_t first = std::min(content.find_first_not_of(" \t", at), line.content);
+            const std::size_t equals = content.find('=', first); // a key line: "key=..."
+            if (first < line.content && std::string_view(";#[").find(text[first]) == npos &&
+                equals != npos && equals > first) {
+                keys.keys.insert_or_assign(Lower(Trimmed(text.substr(first, equals - first))),
+                                           equals);
                 keys.anchor = line.content;
             }
             at = line.next;
@@ -170,8 +154,7 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
     const auto text = Find(section, key);
     if (!text)
         return defaultValue;
-    // All of the value's characters: a byte order mark at its start is one of them, and a
-    // sequence cut off at its end is a replacement character.
+    // Every character: a leading byte order mark too, and a cut-off sequence as U+FFFD.
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
                                                        QStringConverter::Flag::Stateless);
     return decoder(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())));
@@ -179,14 +162,14 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
 
 std::string IniText::With(std::span<const Write> writes) const
 {
-    // By position: a value replaces the `erase` bytes there; new lines (erase npos) go in there,
-    // new sections at positions past the end, in the order they are first written.
+    // By position and kind: a value replaces the `erase` bytes there; new lines go in there (after
+    // a value replaced there), new sections at positions past the end in the order first written.
     constexpr std::size_t Insert = std::string::npos;
-    std::map<std::size_t, std::pair<std::size_t, std::string>> edits;
-    std::map<std::string, std::size_t> newSections; // lower-case name -> position
-    std::map<std::pair<std::string, std::string>, std::string_view> last; // each key's value
+    std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
+    std::map<std::string, std::size_t> newSections;                  // lower-case name -> position
+    std::map<std::pair<std::string, std::string>, std::string> last; // each key's value
     for (const Write &write : writes)
-        last[{Lower(write.section), Lower(write.key)}] = write.value;
+        last[{Lower(write.section), Lower(write.key)}] = write.value.toStdString();
     for (const Write &write : writes) {
         const auto value = last.extract({Lower(write.section), Lower(write.key)});
         if (value.empty())
@@ -194,7 +177,7 @@ std::string IniText::With(std::span<const Write> writes) const
         const SectionKeys &keys = KeysOf(write.section);
         if (const auto found = keys.keys.find(value.key().second); found != keys.keys.end()) {
             const std::size_t at = found->second + 1;
-            edits[at] = {EndOfLine(at).content - at, std::string(value.mapped())};
+            edits[{at, false}] = {EndOfLine(at).content - at, value.mapped()};
             continue;
         }
         std::size_t at = keys.exists ? EndOfLine(keys.anchor).next : 0;
@@ -203,10 +186,10 @@ std::string IniText::With(std::span<const Write> writes) const
                 newSections.try_emplace(value.key().first, text_.size() + 1 + newSections.size());
             at = section->second;
             if (added)
-                edits[at] = {Insert,
-                             "[" + std::string(write.section) + "]" + std::string(lineEnd_)};
+                edits[{at, true}] = {Insert, "[" + std::string(write.section) + "]" +
+                                                 std::string(lineEnd_)};
         }
-        edits.try_emplace(at, Insert, std::string())
+        edits.try_emplace({at, true}, Insert, std::string())
             .first->second.second.append(write.key)
             .append("=")
             .append(value.mapped())
@@ -215,7 +198,8 @@ std::string IniText::With(std::span<const Write> writes) const
     std::string out;
     out.reserve(text_.size() + 64 * writes.size());
     std::size_t copied = 0;
-    for (const auto &[at, edit] : edits) {
+    for (const auto &[where, edit] : edits) {
+        const std::size_t at = where.first;
         const std::size_t to = std::min(at, text_.size());
         out.append(text_, copied, to - copied);
         copied = edit.first == Insert ? to : to + edit.first;
@@ -249,7 +233,6 @@ IniText TIniFile::Read() const
 
 void TIniFile::WriteStrings(std::span<const Entry> entries)
 {
-    std::vector<IniText::Write> writes;
     for (const Entry &entry : entries) {
         const auto refuse = [&](FileError::Failure failure) {
             throw FileError(failure, fileName_, 0, QString::fromLatin1(entry.section),
@@ -261,8 +244,7 @@ void TIniFile::WriteStrings(std::span<const Entry> entries)
             refuse(FileError::Failure::LineBreakInValue);
         if (entry.value.contains(QChar(u'\0')))
             refuse(FileError::Failure::NulInValue);
-        writes.push_back({entry.section, entry.key, entry.value.toStdString()});
     }
     ReplaceFile(fileName_,
-                [&](std::string &&current) { return IniText(std::move(current)).With(writes); });
+                [&](std::string &&current) { return IniText(std::move(current)).With(entries); });
 }

@@ -2,7 +2,6 @@
 
 #include "platform/FileError.h"
 
-#include <QString>
 #include <QStringConverter>
 #include <cstdint>
 #include <map>
@@ -14,32 +13,28 @@
 #include <vector>
 
 // A profile (INI) file's text as read: the file's own bytes, every line kept as it stood.
-// - Lines end at LF, CR LF or CR. After leading blanks a line is a section header ("[name]",
-//   blanks around the name and text after ']' ignored), a comment (';' or '#'), a key
-//   ("key=value", blanks around both trimmed, the value everything after the first '='), or any
-//   other line ("keyonly", "[name" without its ']', "=value"), which means nothing. Keys before
-//   the first header belong to the section "".
-// - Names match without regard to ASCII case; a key present more than once reads as its last
-//   value, a section present more than once is one section.
-// - A UTF-8 byte order mark stays where it is; a UTF-16 file (with its mark) is read as the same
-//   text and written back as UTF-16 in its byte order.
-// The sections the program asks about have their keys indexed at the first lookup in them; the
-// others cost one search for '[' over their bytes.
+// - Lines end at LF, CR LF or CR. After leading blanks a line is a header ("[name]", blanks
+//   around the name and text after ']' ignored), a comment (';', '#'), a key ("key=value",
+//   blanks around both trimmed), or any other line ("keyonly", "[name" without ']', "=value"),
+//   which means nothing. Keys before the first header belong to the section "".
+// - Names match without regard to ASCII case; a repeated key reads as its last value, a repeated
+//   section is one section.
+// - A UTF-8 byte order mark stays; a UTF-16 file (with its mark) is read as the same text and
+//   written back as UTF-16. Keys are indexed per section at the first lookup in it; the sections
+//   never asked about cost one search for '[' over their bytes.
 class IniText
 {
 public:
     IniText() = default;
-    // `failure` tells why the file could not be read (the text is then empty).
     explicit IniText(std::string fileBytes, std::optional<FileError> failure = {});
 
-    // Why the file could not be read, also when it does not exist; nothing when it was read.
+    // Why the file could not be read (also that it does not exist): it then reads as empty.
     [[nodiscard]] const std::optional<FileError> &Failure() const { return failure_; }
 
     // The value's UTF-8 bytes, or nothing when the key is absent.
     [[nodiscard]] std::optional<std::string_view> Find(std::string_view section,
                                                        std::string_view key) const;
-    // The integer written as the key's text, or defaultValue when the key is absent or its text
-    // is no integer.
+    // The key's text as an integer, or defaultValue when absent or no integer.
     [[nodiscard]] int ReadInteger(std::string_view section, std::string_view key,
                                   int defaultValue) const;
     // The key's whole text (empty when present with an empty value), or defaultValue.
@@ -49,21 +44,15 @@ public:
     struct Write {
         std::string_view section;
         std::string_view key;
-        std::string value; // UTF-8, free of what breaks a line
+        QString value; // free of what breaks a line
     };
-    // The file's bytes with the writes made: a written key's value replaced in the line it reads
-    // from (the line's name and end as they stood), a new key after its section's last key (its
-    // header when it has none), a new section at the end after a blank line; new lines in the
-    // file's own line ends (LF in a file without any). A key written twice keeps its first place
-    // and its last value. Every other byte stays as it was.
+    // The file's bytes with the writes made, all others as they were: a written key's value
+    // replaced in the line it reads from; a new key after its section's last key (or header); a
+    // new section at the end after a blank line; new lines in the file's first line end (LF in
+    // a file without one). A key written twice keeps its first place and its last value.
     [[nodiscard]] std::string With(std::span<const Write> writes) const;
 
 private:
-    struct Header {
-        std::uint32_t line; // where the header's line starts
-        std::uint32_t name;
-        std::uint32_t nameSize;
-    };
     struct SectionKeys {
         bool exists = false;
         std::size_t anchor = 0; // the content end of its last key line, or of its first header
@@ -75,26 +64,25 @@ private:
     };
 
     [[nodiscard]] LineEnd EndOfLine(std::size_t at) const;
+    [[nodiscard]] std::string SectionName(std::size_t header) const; // lower-case
     [[nodiscard]] const SectionKeys &KeysOf(std::string_view section) const;
 
     std::string text_;      // the file's bytes (a UTF-16 file's text as UTF-8)
     std::size_t start_ = 0; // after a UTF-8 byte order mark
     std::optional<QStringConverter::Encoding> utf16_;
     std::string_view lineEnd_ = "\n";
-    std::vector<Header> headers_; // in file order; the first is the part before any header
+    std::vector<std::uint32_t> headers_; // where headers' lines start, after the part before any
     std::optional<FileError> failure_;
     mutable std::map<std::string, SectionKeys, std::less<>> asked_; // by lower-case name
 };
 
 // A profile (INI) file, read and written by section and key. Construction only remembers the
-// name: a name without a directory lives in the application's configuration folder
-// (~/.config/<application>/ on Linux), a name with a directory is used as given.
-// - Every read reads the file as it is now; a file that cannot be read (also a FIFO, socket or
-//   device, never waited on) reads as empty, and IniText::Failure() says why.
-// - Every write reads the file and replaces it whole with the writes made (ReplaceFile).
-// - A value holding a line break or NUL, and a name that would read back as something else, are
-//   refused with FileError before anything is touched, so no text can add a line, key or
-//   section. A failed write raises FileError and leaves the file as it was.
+// name: one without a directory lives in the application's configuration folder
+// (~/.config/<application>/), one with a directory is used as given. Every read reads the file
+// (a file that cannot be read, also a FIFO, socket or device, reads as empty and says why);
+// every write reads it and replaces it whole (ReplaceFile). A value holding a line break or NUL
+// and a name that would read back as something else are refused with FileError before anything
+// is touched; a failed write raises FileError and leaves the file as it was.
 class TIniFile
 {
 public:
@@ -104,11 +92,7 @@ public:
 
     [[nodiscard]] IniText Read() const;
 
-    struct Entry {
-        std::string_view section;
-        std::string_view key;
-        QString value;
-    };
+    using Entry = IniText::Write;
     // All entries in one replacement of the file; none when one of them is refused.
     void WriteStrings(std::span<const Entry> entries);
 
