@@ -86,7 +86,10 @@ std::vector<Line> ReadLines(const QByteArray &text)
         const qsizetype next =
             end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
         Line line{text.mid(start, end - start).toStdString(),
-                  text.mid(end, std::min(next, text.size()) - end).toStdString(), section, {}, {}};
+                  text.mid(end, std::min(next, text.size()) - end).toStdString(),
+                  section,
+                  {},
+                  {}};
         start = next;
         const std::string_view content = Strip(line.text);
         if (content.empty() || content[0] == ';' || content[0] == '#') {
@@ -193,7 +196,8 @@ QByteArray ExpectedAfterRestore(const FileText &file, std::vector<Line> lines)
     const auto newLine = [&](std::size_t after, std::string text) {
         if (after < lines.size() && lines[after].end.empty())
             lines[after].end = lineEnd;
-        lines.insert(lines.begin() + std::ptrdiff_t(after) + 1, Line{std::move(text), lineEnd});
+        lines.insert(lines.begin() + std::ptrdiff_t(after) + 1,
+                     Line{std::move(text), lineEnd, {}, {}, {}});
     };
     if (flagLine) {
         std::string &text = lines[*flagLine].text;
@@ -204,10 +208,10 @@ QByteArray ExpectedAfterRestore(const FileText &file, std::vector<Line> lines)
         if (!lines.empty()) {
             if (lines.back().end.empty())
                 lines.back().end = lineEnd; // the last line ended, then a blank line
-            lines.push_back({"", lineEnd});
+            lines.push_back({"", lineEnd, {}, {}, {}});
         }
-        lines.push_back({"[ZKOUSKA]", lineEnd});
-        lines.push_back({"Zkouska=0", lineEnd});
+        lines.push_back({"[ZKOUSKA]", lineEnd, {}, {}, {}});
+        lines.push_back({"Zkouska=0", lineEnd, {}, {}, {}});
     }
     QByteArray out = file.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const Line &line : lines)

@@ -14,11 +14,6 @@
 namespace
 {
 
-bool IsLineEnd(char c)
-{
-    return c == '\n' || c == '\r';
-}
-
 std::string_view Trimmed(std::string_view text)
 {
     const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
@@ -37,8 +32,7 @@ std::string Lower(std::string_view text)
 std::optional<int> ParseInteger(std::string_view text)
 {
     text = Trimmed(text);
-    // from_chars takes a '-' only.
-    text.remove_prefix(text.starts_with('+') && !text.starts_with("+-") ? 1 : 0);
+    text.remove_prefix(text.starts_with('+') && !text.starts_with("+-") ? 1 : 0); // for from_chars
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() && end == text.data() + text.size() ? std::optional(value)
@@ -76,7 +70,7 @@ IniText::IniText(std::string fileBytes, std::optional<FileError> failure)
     for (std::size_t open = text.find('[', start_); open != std::string_view::npos;
          open = text.find('[', open + 1)) {
         const std::size_t line = open ? text.find_last_not_of(" \t", open - 1) + 1 : 0;
-        if (line > start_ && !IsLineEnd(text[line - 1]))
+        if (line > start_ && text[line - 1] != '\n' && text[line - 1] != '\r')
             continue;
         const std::size_t close = text.find_first_of("]\r\n", open);
         if (close != std::string_view::npos && text[close] == ']')
@@ -162,50 +156,56 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
 
 std::string IniText::With(std::span<const Write> writes) const
 {
-    // By position and kind: a value replaces the `erase` bytes there; new lines go in there (after
-    // a value replaced there), new sections at positions past the end in the order first written.
-    constexpr std::size_t Insert = std::string::npos;
+    // By position and whether it adds lines (after a value replaced there): a text that replaces
+    // `erase` bytes; new sections at positions past the end, in the order first written.
     std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
-    std::map<std::string, std::size_t> newSections;                  // lower-case name -> position
-    std::map<std::pair<std::string, std::string>, std::string> last; // each key's value
-    for (const Write &write : writes)
-        last[{Lower(write.section), Lower(write.key)}] = write.value.toStdString();
-    for (const Write &write : writes) {
-        const auto value = last.extract({Lower(write.section), Lower(write.key)});
-        if (value.empty())
-            continue; // written again later: written at its first place
-        const SectionKeys &keys = KeysOf(write.section);
-        if (const auto found = keys.keys.find(value.key().second); found != keys.keys.end()) {
+    std::map<std::string, std::size_t> newSections;    // lower-case name -> position
+    std::unordered_map<std::string, std::size_t> last; // lower "section\nkey" -> its last write
+    const auto id = [](const Write &write) {
+        return Lower(write.section) + '\n' + Lower(write.key);
+    };
+    for (std::size_t i = 0; i < writes.size(); ++i)
+        last[id(writes[i])] = i;
+    std::string_view section;
+    const SectionKeys *keys = nullptr;
+    for (const Write &first : writes) {
+        const auto latest = last.find(id(first));
+        if (latest == last.end())
+            continue; // written at its first place
+        const std::string value = writes[latest->second].value.toStdString();
+        last.erase(latest);
+        if (!keys || first.section != section) // writes come section by section
+            keys = &KeysOf(section = first.section);
+        if (const auto found = keys->keys.find(Lower(first.key)); found != keys->keys.end()) {
             const std::size_t at = found->second + 1;
-            edits[{at, false}] = {EndOfLine(at).content - at, value.mapped()};
+            edits[{at, false}] = {EndOfLine(at).content - at, value};
             continue;
         }
-        std::size_t at = keys.exists ? EndOfLine(keys.anchor).next : 0;
-        if (!keys.exists) {
-            const auto [section, added] =
-                newSections.try_emplace(value.key().first, text_.size() + 1 + newSections.size());
-            at = section->second;
+        std::size_t at = keys->exists ? EndOfLine(keys->anchor).next : 0;
+        if (!keys->exists) {
+            const auto [position, added] = newSections.try_emplace(
+                Lower(first.section), text_.size() + 1 + newSections.size());
+            at = position->second;
             if (added)
-                edits[{at, true}] = {Insert, "[" + std::string(write.section) + "]" +
-                                                 std::string(lineEnd_)};
+                edits[{at, true}] = {0, "[" + std::string(first.section) + "]" +
+                                            std::string(lineEnd_)};
         }
-        edits.try_emplace({at, true}, Insert, std::string())
-            .first->second.second.append(write.key)
+        edits.try_emplace({at, true}, 0, std::string())
+            .first->second.second.append(first.key)
             .append("=")
-            .append(value.mapped())
+            .append(value)
             .append(lineEnd_);
     }
     std::string out;
     out.reserve(text_.size() + 64 * writes.size());
     std::size_t copied = 0;
     for (const auto &[where, edit] : edits) {
-        const std::size_t at = where.first;
-        const std::size_t to = std::min(at, text_.size());
+        const std::size_t to = std::min(where.first, text_.size());
         out.append(text_, copied, to - copied);
-        copied = edit.first == Insert ? to : to + edit.first;
-        if (edit.first == Insert && out.size() > start_ && !IsLineEnd(out.back()))
+        copied = to + edit.first;
+        if (where.second && out.size() > start_ && out.back() != '\n' && out.back() != '\r')
             out.append(lineEnd_); // new lines start on a line of their own
-        if (at > text_.size() && out.size() > start_)
+        if (where.first > text_.size() && out.size() > start_)
             out.append(lineEnd_); // a blank line before a new section
         out.append(edit.second);
     }
