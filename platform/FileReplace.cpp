@@ -5,14 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sys/file.h>
-#include <thread>
 #include <unistd.h>
 
 namespace
@@ -61,16 +60,13 @@ QString LinkTarget(const QString &path)
     Fail(path, ELOOP);
 }
 
-// A save that finds another's lock waits for it (saves take milliseconds), but not for ever: a
-// program stopped in the middle of a save must not stop this one.
+// Waits for another save's lock (saves take milliseconds), not for one stopped in a save.
 bool LockFolder(int folder)
 {
-    using namespace std::chrono_literals;
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (::flock(folder, LOCK_EX | LOCK_NB) != 0) {
-        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > deadline)
+    for (int waited = 0; ::flock(folder, LOCK_EX | LOCK_NB) != 0; ++waited) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited == 5000)
             return false;
-        std::this_thread::sleep_for(1ms);
+        ::usleep(1000); // 5 s in all
     }
     return true;
 }
@@ -97,17 +93,34 @@ void RemoveAbandonedCopies(int folder, std::string_view prefix)
     }
 }
 
-// The copy, removed unless it was renamed.
+// The copy, its name removed unless it was renamed.
 struct Copy {
     Descriptor descriptor;
-    QByteArray name;
-    bool renamed = false;
+    QByteArray name; // a pattern until it is named
+    bool named = false;
     ~Copy()
     {
-        if (descriptor.fd >= 0 && !renamed)
+        if (named)
             ::unlink(name.constData());
     }
 };
+
+// An unnamed copy gets a random name of the copies' pattern (through /proc: linkat).
+void Name(Copy &copy, const QString &path)
+{
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.descriptor.fd);
+    std::random_device random; // fresh in every process, also after a fork
+    for (int attempt = 0; !copy.named && attempt < 100; ++attempt) {
+        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i)
+            copy.name[i] = Letters[random() % (sizeof(Letters) - 1)];
+        copy.named = ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, copy.name.constData(),
+                              AT_SYMLINK_FOLLOW) == 0;
+        if (!copy.named && errno != EEXIST)
+            Fail(path, errno);
+    }
+    if (!copy.named)
+        Fail(path, EEXIST);
+}
 
 } // namespace
 
@@ -172,10 +185,15 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
 
     if (locked)
         RemoveAbandonedCopies(folder.fd, {prefix.constData(), std::size_t(prefix.size())});
+    // Unnamed (O_TMPFILE) where the file system and /proc allow it: a save killed before the
+    // rename leaves nothing, and the sync is cheaper. Else named at once (mkostemp).
     Copy copy{{}, folderName + '/' + prefix + "XXXXXX"};
-    copy.descriptor.fd = ::mkostemp(copy.name.data(), O_CLOEXEC);
-    if (copy.descriptor.fd < 0)
+    if (ReplaceSeams::unnamedCopies && ::access("/proc/self/fd", X_OK) == 0)
+        copy.descriptor.fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = copy.descriptor.fd >= 0;
+    if (!unnamed && (copy.descriptor.fd = ::mkostemp(copy.name.data(), O_CLOEXEC)) < 0)
         Fail(path, errno);
+    copy.named = !unnamed;
     const int fd = copy.descriptor.fd;
     ::flock(fd, LOCK_EX); // so a sweep of an older program leaves it alone
     // Owner and group before the mode (a new owner clears set-user-ID bits), where the user may.
@@ -192,7 +210,9 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
     }
     if (ReplaceSeams::sync(fd) != 0)
         Fail(path, errno);
+    if (unnamed)
+        Name(copy, path);
     if (ReplaceSeams::rename(copy.name.constData(), targetName.constData()) != 0)
         Fail(path, errno);
-    copy.renamed = true;
+    copy.named = false;
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <tuple>
 
 namespace
 {
@@ -85,15 +86,6 @@ IniText::LineEnd IniText::EndOfLine(std::size_t at) const
     return {content, content + std::min(end, text_.size() - content)};
 }
 
-std::string IniText::SectionName(std::size_t header) const
-{
-    if (header == 0)
-        return {}; // the part before any header
-    const std::size_t open = text_.find('[', headers_[header]);
-    return Lower(
-        Trimmed(std::string_view(text_).substr(open + 1, text_.find(']', open) - open - 1)));
-}
-
 const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
 {
     std::string name = Lower(section);
@@ -103,7 +95,8 @@ const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
     const std::string_view text(text_);
     constexpr std::size_t npos = std::string_view::npos;
     for (std::size_t i = 0; i < headers_.size(); ++i) {
-        if (SectionName(i) != name)
+        const std::size_t open = i ? text.find('[', headers_[i]) : npos; // before any header: ""
+        if (Lower(i ? Trimmed(text.substr(open + 1, text.find(']', open) - open - 1)) : "") != name)
             continue;
         const LineEnd header = EndOfLine(headers_[i]);
         keys.anchor = keys.exists ? keys.anchor : header.content;
@@ -157,45 +150,45 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
 std::string IniText::With(std::span<const Write> writes) const
 {
     // By position and whether it adds lines (after a value replaced there): a text that replaces
-    // `erase` bytes; new sections at positions past the end, in the order first written.
+    // `erase` bytes; new sections at positions past the end, in the order first written. A key
+    // written again: a replaced value by its position, a new key by its lower "section\nkey".
     std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
-    std::map<std::string, std::size_t> newSections;    // lower-case name -> position
-    std::unordered_map<std::string, std::size_t> last; // lower "section\nkey" -> its last write
-    const auto id = [](const Write &write) {
-        return Lower(write.section) + '\n' + Lower(write.key);
-    };
-    for (std::size_t i = 0; i < writes.size(); ++i)
-        last[id(writes[i])] = i;
+    std::map<std::string, std::size_t> newSections; // lower-case name -> position
+    std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
+    std::unordered_map<std::string, std::size_t> addedIndex;
     std::string_view section;
     const SectionKeys *keys = nullptr;
-    for (const Write &first : writes) {
-        const auto latest = last.find(id(first));
-        if (latest == last.end())
-            continue; // written at its first place
-        const std::string value = writes[latest->second].value.toStdString();
-        last.erase(latest);
-        if (!keys || first.section != section) // writes come section by section
-            keys = &KeysOf(section = first.section);
-        if (const auto found = keys->keys.find(Lower(first.key)); found != keys->keys.end()) {
+    for (const Write &write : writes) {
+        if (!keys || write.section != section) // writes come section by section
+            keys = &KeysOf(section = write.section);
+        std::string value = write.value.toStdString();
+        if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
             const std::size_t at = found->second + 1;
-            edits[{at, false}] = {EndOfLine(at).content - at, value};
+            edits[{at, false}] = {EndOfLine(at).content - at, std::move(value)};
             continue;
         }
         std::size_t at = keys->exists ? EndOfLine(keys->anchor).next : 0;
         if (!keys->exists) {
-            const auto [position, added] = newSections.try_emplace(
-                Lower(first.section), text_.size() + 1 + newSections.size());
+            const auto [position, isNew] = newSections.try_emplace(
+                Lower(write.section), text_.size() + 1 + newSections.size());
             at = position->second;
-            if (added)
-                edits[{at, true}] = {0, "[" + std::string(first.section) + "]" +
+            if (isNew)
+                edits[{at, true}] = {0, "[" + std::string(write.section) + "]" +
                                             std::string(lineEnd_)};
         }
+        const auto [index, isNew] =
+            addedIndex.try_emplace(Lower(write.section) + '\n' + Lower(write.key), added.size());
+        if (isNew)
+            added.emplace_back(at, write.key, std::move(value));
+        else
+            std::get<2>(added[index->second]) = std::move(value);
+    }
+    for (const auto &[at, key, value] : added)
         edits.try_emplace({at, true}, 0, std::string())
-            .first->second.second.append(first.key)
+            .first->second.second.append(key)
             .append("=")
             .append(value)
             .append(lineEnd_);
-    }
     std::string out;
     out.reserve(text_.size() + 64 * writes.size());
     std::size_t copied = 0;

@@ -25,7 +25,6 @@
 class IniText
 {
 public:
-    IniText() = default;
     explicit IniText(std::string fileBytes, std::optional<FileError> failure = {});
 
     // Why the file could not be read (also that it does not exist): it then reads as empty.
@@ -59,12 +58,10 @@ private:
         std::unordered_map<std::string, std::size_t> keys; // lower-case name -> its last '='
     };
     struct LineEnd {
-        std::size_t content; // where the line's content ends
-        std::size_t next;    // where the next line starts
+        std::size_t content, next; // where the line's content ends, where the next line starts
     };
 
     [[nodiscard]] LineEnd EndOfLine(std::size_t at) const;
-    [[nodiscard]] std::string SectionName(std::size_t header) const; // lower-case
     [[nodiscard]] const SectionKeys &KeysOf(std::string_view section) const;
 
     std::string text_;      // the file's bytes (a UTF-16 file's text as UTF-8)

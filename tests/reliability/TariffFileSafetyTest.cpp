@@ -396,11 +396,11 @@ int RenameInTwoSteps(const char *from, const char *to)
     return ::rename(from, to);
 }
 
-// Three programs saving in loops on a file system without unnamed files, whose rename leaves the
-// file missing for a moment: every save succeeds, no save takes the missing file for a new one
-// (the user's section survives), no copy is left. (A save used to read the file as missing and
-// write it anew without the user's lines, and one program's sweep removed another's copy: "No
-// such file or directory".)
+// Three programs saving in loops on a file system without unnamed files (the O_TMPFILE path
+// switched off), whose rename leaves the file missing for a moment: every save succeeds, no save
+// takes the missing file for a new one (the user's section survives), no copy is left. (A save used
+// to read the file as missing and write it anew without the user's lines, and one program's sweep
+// removed another's copy: "No such file or directory".)
 TEST_F(TariffFileSafetyTest, ProgramsSavingWhereARenameIsTwoStepsKeepTheUsersLines)
 {
     const QString path = Path();
@@ -408,6 +408,7 @@ TEST_F(TariffFileSafetyTest, ProgramsSavingWhereARenameIsTwoStepsKeepTheUsersLin
     const auto saver = [&](long long first) {
         return [&, first]() -> std::string {
             ReplaceSeams::rename = &RenameInTwoSteps;
+            ReplaceSeams::unnamedCopies = false; // such file systems have no O_TMPFILE
             const auto end = std::chrono::steady_clock::now() + 2s;
             long long saves = 0;
             for (long long generation = first; std::chrono::steady_clock::now() < end;
