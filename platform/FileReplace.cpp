@@ -37,33 +37,31 @@ struct Descriptor {
 // A folder, FIFO, socket or device in the file's place.
 std::optional<FileError> Refusal(const QString &path, mode_t mode)
 {
-    if (S_ISREG(mode))
-        return std::nullopt;
     if (S_ISDIR(mode))
         return FileError(FileError::Failure::Read, path, EISDIR);
-    const QString kind = S_ISFIFO(mode)   ? QStringLiteral("FIFO")
-                         : S_ISSOCK(mode) ? QStringLiteral("socket")
-                                          : QStringLiteral("device");
-    return FileError(FileError::Failure::NotRegularFile, path, 0, {}, {}, kind);
+    if (S_ISREG(mode))
+        return std::nullopt;
+    return FileError(FileError::Failure::NotRegularFile, path, 0, {}, {},
+                     QString::fromLatin1(S_ISFIFO(mode)   ? "FIFO"
+                                         : S_ISSOCK(mode) ? "socket"
+                                                          : "device"));
 }
 
-// The file a path names through any links, a dangling link's target included.
-QString LinkTarget(const QString &path)
+// The file a path names through links (a dangling link's target too; a loop fails when the file is
+// read), and its folder opened (or -1).
+int TargetFolder(const QString &path, QString &target)
 {
-    QString target = path;
-    for (int links = 0; links < 40; ++links) {
-        const QFileInfo info(target);
-        if (!info.isSymLink())
-            return target;
-        target = info.symLinkTarget();
-    }
-    Fail(path, ELOOP);
+    target = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < 40 && QFileInfo(target).isSymLink(); ++links)
+        target = QFileInfo(target).symLinkTarget();
+    return ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 // Waits for another save's lock (saves take milliseconds), not for one stopped in a save.
-bool LockFolder(int folder)
+bool LockFolder(int folder, int operation = LOCK_EX)
 {
-    for (int waited = 0; ::flock(folder, LOCK_EX | LOCK_NB) != 0; ++waited) {
+    for (int waited = 0; ::flock(folder, operation | LOCK_NB) != 0; ++waited) {
         if ((errno != EWOULDBLOCK && errno != EINTR) || waited == 5000)
             return false;
         ::usleep(1000); // 5 s in all
@@ -71,9 +69,8 @@ bool LockFolder(int folder)
     return true;
 }
 
-// Called with the folder locked, so no save of this program is between making its copy and
-// renaming it; a save of an older program holds its copy locked. lstat, O_NOFOLLOW and
-// O_NONBLOCK: no link is followed and no FIFO or device is waited on.
+// With the folder locked no save of this program is between making and renaming its copy; older
+// ones lock theirs. lstat, O_NOFOLLOW, O_NONBLOCK: no link followed, no FIFO or device waited on.
 void RemoveAbandonedCopies(int folder, std::string_view prefix)
 {
     const std::unique_ptr<DIR, int (*)(DIR *)> dir(::fdopendir(::dup(folder)), &::closedir);
@@ -124,7 +121,7 @@ void Name(Copy &copy, const QString &path)
 
 } // namespace
 
-FileContent ReadWholeFile(const QString &path)
+static FileContent ReadWholeFile(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     FileContent content;
@@ -157,10 +154,17 @@ FileContent ReadWholeFile(const QString &path)
     return used < Limit ? content : fail(EFBIG);
 }
 
+FileContent ReadBetweenSaves(const QString &path)
+{
+    QString target;
+    const Descriptor folder{TargetFolder(path, target)};
+    LockFolder(folder.fd, LOCK_SH); // none: read all the same
+    return ReadWholeFile(path);
+}
+
 void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build)
 {
-    // Under a file size limit a write beyond it then fails with EFBIG instead of ending the
-    // program; a handler of the program's own stays.
+    // Beyond a file size limit a write fails (EFBIG) instead of ending the program.
     if (const auto previous = std::signal(SIGXFSZ, SIG_IGN); previous != SIG_DFL)
         std::signal(SIGXFSZ, previous);
     std::error_code error;
@@ -168,13 +172,14 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
         QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), error);
     if (error)
         Fail(path, error.value());
-    const QFileInfo target(LinkTarget(QFileInfo(path).absoluteFilePath()));
+    QString targetPath;
+    const Descriptor folder{TargetFolder(path, targetPath)};
+    const QFileInfo target(targetPath);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     const QByteArray folderName = QFile::encodeName(target.absolutePath());
     const QByteArray prefix =
         QFile::encodeName(QLatin1Char('.') + target.fileName()) + ".sazbomer-";
-    const Descriptor folder{::open(folderName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
-    const bool locked = folder.fd >= 0 && LockFolder(folder.fd);
+    const bool locked = LockFolder(folder.fd); // none (-1, no flock here): nothing is removed
 
     FileContent current = ReadWholeFile(path);
     if (current.failure && !current.absent)

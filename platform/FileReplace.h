@@ -17,9 +17,10 @@ struct FileContent {
     struct stat status = {};          // when read
 };
 
-// Reads the file whole. A FIFO, socket or device is never opened, a folder fails with EISDIR,
-// a file of 2 GiB or more with EFBIG.
-[[nodiscard]] FileContent ReadWholeFile(const QString &path);
+// Reads the file whole while no save of this program is replacing it (the folder's lock,
+// shared), so it is never found missing halfway through a rename of two steps (FUSE). A FIFO,
+// socket or device is never opened; a folder fails with EISDIR, a file of 2 GiB with EFBIG.
+[[nodiscard]] FileContent ReadBetweenSaves(const QString &path);
 
 // Replaces a file's content as one step: `build` gets the current bytes (none for a new file)
 // and returns the new ones, written to a copy beside the file, synced, renamed over the file.

@@ -149,18 +149,14 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
 
 std::string IniText::With(std::span<const Write> writes) const
 {
-    // By position and whether it adds lines (after a value replaced there): a text that replaces
-    // `erase` bytes; new sections at positions past the end, in the order first written. A key
-    // written again: a replaced value by its position, a new key by its lower "section\nkey".
+    // By position and whether it adds lines (after a value replaced there): a text replacing
+    // `erase` bytes; new sections past the end. A key written again: its first place, last value.
     std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
     std::map<std::string, std::size_t> newSections; // lower-case name -> position
     std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
     std::unordered_map<std::string, std::size_t> addedIndex;
-    std::string_view section;
-    const SectionKeys *keys = nullptr;
     for (const Write &write : writes) {
-        if (!keys || write.section != section) // writes come section by section
-            keys = &KeysOf(section = write.section);
+        const SectionKeys *const keys = &KeysOf(write.section);
         std::string value = write.value.toStdString();
         if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
             const std::size_t at = found->second + 1;
@@ -220,7 +216,7 @@ TIniFile::TIniFile(const QString &fileName)
 
 IniText TIniFile::Read() const
 {
-    FileContent content = ReadWholeFile(fileName_);
+    FileContent content = ReadBetweenSaves(fileName_);
     return IniText(std::move(content.bytes), std::move(content.failure));
 }
 

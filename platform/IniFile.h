@@ -73,13 +73,11 @@ private:
     mutable std::map<std::string, SectionKeys, std::less<>> asked_; // by lower-case name
 };
 
-// A profile (INI) file, read and written by section and key. Construction only remembers the
-// name: one without a directory lives in the application's configuration folder
-// (~/.config/<application>/), one with a directory is used as given. Every read reads the file
-// (a file that cannot be read, also a FIFO, socket or device, reads as empty and says why);
-// every write reads it and replaces it whole (ReplaceFile). A value holding a line break or NUL
-// and a name that would read back as something else are refused with FileError before anything
-// is touched; a failed write raises FileError and leaves the file as it was.
+// A profile (INI) file by name: one without a directory lives in the application's configuration
+// folder (~/.config/<application>/). Every read reads the file (one that cannot be read reads as
+// empty and says why); every write reads it and replaces it whole (ReplaceFile). A value holding
+// a line break or NUL and a name that would read back as something else are refused with
+// FileError before anything is touched; a failed write leaves the file as it was.
 class TIniFile
 {
 public:

@@ -435,6 +435,33 @@ TEST_F(TariffFileSafetyTest, ProgramsSavingWhereARenameIsTwoStepsKeepTheUsersLin
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
 }
 
+// Loads while another program saves, where a rename is two steps: a load waits for the save's
+// rename to end and so always finds the file, whole. (A load could find no file and start with
+// the defaults.)
+TEST_F(TariffFileSafetyTest, LoadsNeverFindTheFileMissingDuringASave)
+{
+    const QString path = Path();
+    TariffModel(path).SaveRates(GenerationTexts(1));
+    Child saver([&]() -> std::string {
+        ReplaceSeams::rename = &RenameInTwoSteps;
+        ReplaceSeams::unnamedCopies = false;
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        for (long long generation = 2; std::chrono::steady_clock::now() < end; ++generation)
+            TariffModel(path).SaveRates(GenerationTexts(generation));
+        return {};
+    });
+    int reads = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 2s;
+         std::chrono::steady_clock::now() < end; ++reads) {
+        const IniText text = TIniFile(path).Read();
+        ASSERT_FALSE(text.Failure()) << "read " << reads << ": " << text.Failure()->what();
+        ASSERT_EQ(text.ReadInteger("ZKOUSKA", "Zkouska", 0), 1) << "read " << reads;
+        ASSERT_TRUE(text.Find("OSKAR", "Ooo__S")) << "read " << reads;
+    }
+    EXPECT_EQ(saver.Finish(30s), "");
+    EXPECT_GT(reads, 10);
+}
+
 // A system without /proc (a container, a chroot): saves work. (Every save used to fail, naming
 // its copy through /proc/self/fd.)
 TEST_F(TariffFileSafetyTest, SavesNeedNoProc)
