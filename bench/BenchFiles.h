@@ -24,7 +24,8 @@ public:
 
     // Another version of the file, as when a save or another program has written it.
     void TouchChanging();
-    // The tariff file trusts a parse it cached only once the file is two seconds old.
+    // Waits until the file is two seconds old. The tariff file keeps no parse between reads any
+    // more, so "settled" and "changed" differ only in the bytes; the wait keeps the rows as before.
     void WaitUntilSettled() const;
 
 private:

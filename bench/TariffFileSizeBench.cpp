@@ -1,9 +1,12 @@
 // The tariff file's cost against its size: a full saved file (the flag and the 330 rates) with a
-// section of the user's own keys of 4 KB, 240 KB and 2.6 MB. A load after a change beside
+// section of the user's own keys of 4 KB, 240 KB, 2.6 MB and 26 MB. A load after a change beside
 // QSettings reading the same file, a save beside one QSaveFile commit of the same bytes, and a
 // start of the model on a file of 4 MB of NUL bytes (a damaged file, which falls back to the
-// defaults and rewrites it). Wall-clock time: a save waits for the disk. The files live beside
-// the working directory (the build directory), on the disk a user's configuration would be on.
+// defaults and rewrites it). Wall-clock time (a save waits for the disk) beside CPU time. The
+// memory of a start: the peak resident size of a process that starts the model on a file of a
+// million sections of the user's, above that of a start on the normal file. The files live
+// beside the working directory (the build directory), on the disk a user's configuration would
+// be on.
 //
 // tariff_file_bench [Google Benchmark options]
 
@@ -23,6 +26,9 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace
 {
@@ -176,7 +182,44 @@ void BM_Start_NulFile(benchmark::State &state)
     }
 }
 
-constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10};
+// The peak resident size (KB) of a child process that starts the model on `path` (SetDefaultRates
+// reads the file and, for a file with a rate that is no number, writes it back).
+long StartPeakKilobytes(const QString &path)
+{
+    const pid_t child = ::fork();
+    if (child == 0) {
+        TariffModel model(path);
+        model.SetDefaultRates();
+        ::_exit(model.Rates()[0] > 0 ? 0 : 1);
+    }
+    int status = 0;
+    rusage usage = {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child || status != 0)
+        qFatal("the start-up child failed");
+    return usage.ru_maxrss;
+}
+
+// Memory above a normal start, as a multiple of the file's size. Both children are forked from
+// the same process state, so what they share with it cancels out.
+void BM_StartMemory_MillionSections(benchmark::State &state)
+{
+    const QString normal = PathOf("memory-normal.ini");
+    const QString large = PathOf("memory-large.ini");
+    const QByteArray full = WriteFullTariffFile(normal);
+    QByteArray bytes = full + "\n";
+    bytes.reserve(14 << 20);
+    for (int i = 0; i < 1000000; ++i)
+        bytes += "[S" + QByteArray::number(i) + "]\nk=v\n";
+    Put(large, bytes);
+    long above = 0;
+    for (auto _ : state)
+        above = StartPeakKilobytes(large) - StartPeakKilobytes(normal);
+    state.counters["file_MB"] = double(bytes.size()) / (1 << 20);
+    state.counters["above_normal_MB"] = double(above) / 1024;
+    state.counters["times_file_size"] = double(above) * 1024 / double(bytes.size());
+}
+
+constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10, 26000 << 10};
 
 void Sizes(benchmark::internal::Benchmark *b)
 {
@@ -189,6 +232,7 @@ BENCHMARK(BM_Load_Changed)->Apply(Sizes);
 BENCHMARK(BM_Load_QSettings)->Apply(Sizes);
 BENCHMARK(BM_Save)->Apply(Sizes);
 BENCHMARK(BM_Save_QSaveFile)->Apply(Sizes);
+BENCHMARK(BM_StartMemory_MillionSections)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start_NulFile)
     ->Arg(64 << 10)
     ->Arg(1 << 20)

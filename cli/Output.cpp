@@ -1,8 +1,8 @@
 #include "cli/Output.h"
 
 #include "cli/CliFailure.h"
-#include "cli/SystemReason.h"
 #include "platform/Conversions.h"
+#include "platform/FileError.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -53,5 +53,5 @@ void Output::Flush()
     buffer_.clear();
     if (error != 0)
         throw BadInputFailure(
-            QStringLiteral("zápis na standardní výstup selhal: %1").arg(SystemReason(error)));
+            QStringLiteral("zápis na standardní výstup selhal: %1").arg(SystemErrorText(error)));
 }

@@ -1,62 +1,23 @@
 #include "cli/RatesSource.h"
 
 #include "cli/CliFailure.h"
-#include "cli/SystemReason.h"
 #include "model/Catalogue.h"
 #include "model/SavedRates.h"
+#include "model/TariffFileErrors.h"
 #include "model/TariffModel.h"
-#include "platform/Exception.h"
 #include "platform/IniFile.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 
-#include <QFile>
 #include <QFileInfo>
-
-#include <cerrno>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
-
-QString KindOf(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return QStringLiteral("je to složka");
-    if (S_ISFIFO(mode))
-        return QStringLiteral("není to obyčejný soubor, ale pojmenovaná roura (FIFO)");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("není to obyčejný soubor, ale socket");
-    return QStringLiteral("není to obyčejný soubor, ale zařízení");
-}
 
 [[nodiscard]] CliFailure Unusable(const QString &path, const QString &reason)
 {
     return BadInputFailure(
         QStringLiteral("soubor s tarify „%1“ nelze použít: %2").arg(path, reason));
-}
-
-// The file of --rates must be there, readable and a regular file: opened without waiting (a
-// FIFO without a writer would block an ordinary open) and looked at before anything is read.
-// A name without a directory is a file in the current directory, not the user's file.
-QString GivenFile(const QString &path)
-{
-    const QByteArray name = QFile::encodeName(path);
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        throw Unusable(path, SystemReason(errno));
-    struct stat status {
-    };
-    const int statResult = ::fstat(fd, &status);
-    const int statError = errno;
-    ::close(fd);
-    if (statResult != 0)
-        throw Unusable(path, SystemReason(statError));
-    if (!S_ISREG(status.st_mode))
-        throw Unusable(path, KindOf(status.st_mode));
-    return QFileInfo(path).absoluteFilePath();
 }
 
 // "sazba tarifu „Relax“, Vlastní síť, špička (Er__Vs)"
@@ -80,16 +41,18 @@ RateTable RatesInForce(const CliOptions &options, QString &warning)
     const RateTable defaults = DefaultRateTable();
     if (options.defaults)
         return defaults;
+    // A name without a directory given to --rates is a file in the current directory, not the
+    // user's file in the configuration folder.
     const bool given = options.ratesPath.has_value();
-    TIniFile file(given ? GivenFile(*options.ratesPath) : QString::fromLatin1(TariffFileName));
+    const TIniFile file(given ? QFileInfo(*options.ratesPath).absoluteFilePath()
+                              : QString::fromLatin1(TariffFileName));
     const QString shownName = given ? *options.ratesPath : file.FileName();
-    SavedRates saved;
-    try {
-        // The running windows start with the flag 0: a file without a flag holds no saved rates.
-        saved = ReadSavedRates(file, 0, defaults);
-    } catch (const Exception &error) {
-        throw Unusable(shownName, error.Message());
-    }
+    // Read without waiting: a FIFO or device in the file's place is never opened.
+    const IniText text = file.Read();
+    if (given && text.Failure())
+        throw Unusable(shownName, TariffFileReason(*text.Failure()));
+    // The running windows start with the flag 0: a file without a flag holds no saved rates.
+    const SavedRates saved = ReadSavedRates(text, 0, defaults);
     const auto badRate = [&] {
         return QStringLiteral("%1: %2 není číslo")
             .arg(RateName(saved.badKey), Quoted(saved.badText));

@@ -4,10 +4,10 @@
 #include "cli/Formats.h"
 #include "cli/Options.h"
 #include "cli/RatesSource.h"
-#include "cli/SystemReason.h"
 #include "model/Calculation.h"
 #include "model/Profiles.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "report/BillsPrices.h"
 #include "report/BillsReader.h"
 #include "report/Captions.h"
@@ -82,7 +82,7 @@ void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &pr
     std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!file)
         throw BadInputFailure(
-            QStringLiteral("soubor „%1“ nelze číst: %2").arg(path, SystemReason(errno)));
+            QStringLiteral("soubor „%1“ nelze číst: %2").arg(path, SystemErrorText(errno)));
     PriceBillsOf(file, path, rates, prices, streams);
 }
 

@@ -38,13 +38,45 @@ const QByteArray &EarlierSave()
 
 FieldTexts TextsFrom(FuzzInput &input)
 {
-    FieldTexts texts = DefaultFieldTexts();
+    static const FieldTexts defaults = DefaultFieldTexts(); // under the decimal comma set first
+    FieldTexts texts = defaults;
     while (!input.Empty()) {
         const int field = (input.Byte() << 8 | input.Byte()) % RateCount;
         const std::size_t units = input.Byte() % 16;
         texts[static_cast<std::size_t>(field)] = FuzzInput::Utf16(input.Bytes(units * 2));
     }
     return texts;
+}
+
+// Whether the file holds exactly the structure a save of `texts` leaves: the independent line
+// reader of IniStructure.h, compared entry by entry with the expected one (the full structure is
+// built only to describe a failure).
+bool HoldsExactly(std::string_view bytes, const FieldTexts &texts)
+{
+    static const IniStructure layout = ExpectedSaveStructure(DefaultFieldTexts());
+    std::size_t entry = 0, section = 0;
+    std::string_view current;
+    for (const std::string_view line : SplitLines(bytes)) {
+        if (line.empty() || line.front() == ';' || line.front() == '#')
+            continue;
+        if (line.front() == '[' && line.back() == ']' && line.size() >= 2) {
+            current = line.substr(1, line.size() - 2);
+            if (section == layout.sections.size() || current != layout.sections[section++])
+                return false;
+            continue;
+        }
+        const std::size_t equals = line.find('=');
+        if (equals == std::string_view::npos || equals == 0 || entry == layout.entries.size())
+            return false;
+        const IniEntry &expected = layout.entries[entry];
+        const QByteArray value = entry == 0 ? QByteArray("1") : texts[entry - 1].toUtf8();
+        if (current != expected.section || line.substr(0, equals) != expected.key ||
+            line.substr(equals + 1) !=
+                std::string_view(value.constData(), std::size_t(value.size())))
+            return false;
+        ++entry;
+    }
+    return entry == layout.entries.size() && section == layout.sections.size();
 }
 
 QString Describe(const IniStructure &s)
@@ -84,10 +116,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(after == before, "a refused save leaves the file byte for byte");
         return 0;
     }
-    const IniStructure got = ParseIniStructure({after.constData(), std::size_t(after.size())});
-    const IniStructure expected = ExpectedSaveStructure(texts);
-    Check(got.sections == expected.sections && got.entries == expected.entries &&
-              got.strayLines.empty(),
-          "the saved file holds exactly the flag and the 330 texts", Describe(got));
+    Check(HoldsExactly({after.constData(), std::size_t(after.size())}, texts),
+          "the saved file holds exactly the flag and the 330 texts", [&] {
+              return Describe(ParseIniStructure({after.constData(), std::size_t(after.size())}));
+          });
     return 0;
 }

@@ -1,8 +1,9 @@
 // The tariff file reader followed by LoadRates on arbitrary file bytes. Oracle: an independent
 // line reader of the file (written apart from the program's, sharing none of its code) and the
 // load rules: flag 1 overlays the stored texts, a text that is no number restores the defaults
-// and writes the flag "0". A restore keeps every line of the file as it stood (line ends made
-// LF, a leading byte order mark dropped), only the flag's line changed or added.
+// and writes the flag "0". A restore keeps every byte of the file as it stood (line ends, a
+// leading byte order mark, NUL bytes; a UTF-16 file stays UTF-16), only the flag's value changed
+// or its line added in the file's own line end.
 
 #include "FuzzSupport.h"
 #include "model/Catalogue.h"
@@ -11,6 +12,7 @@
 #include "platform/Exception.h"
 
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
 #include <charconv>
@@ -42,32 +44,38 @@ std::string_view Strip(std::string_view text)
     return text;
 }
 
-// The text as a reader takes it: a file with a UTF-16 byte order mark as that text in UTF-8, a
-// UTF-8 byte order mark at the start dropped, a NUL byte as U+FFFD.
-QByteArray AsRead(const QByteArray &bytes)
+// How the file's bytes are text: a UTF-16 file (with its byte order mark) as that text in UTF-8;
+// a UTF-8 byte order mark at the start is no text.
+struct FileText {
+    QByteArray text;
+    std::optional<QStringConverter::Encoding> utf16;
+    bool bom = false;
+};
+
+FileText AsRead(const QByteArray &bytes)
 {
-    QByteArray text = bytes;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
-                                                            : QStringConverter::Utf16BE);
-        text = QString(decoder(bytes)).toUtf8();
-    } else if (bytes.startsWith("\xEF\xBB\xBF")) {
-        text = bytes.mid(3);
+        const auto encoding =
+            bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        QStringDecoder decoder(encoding);
+        return {QString(decoder(bytes)).toUtf8(), encoding};
     }
-    return text.replace('\0', "\xEF\xBF\xBD");
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return {bytes.mid(3), std::nullopt, true};
+    return {bytes, std::nullopt};
 }
 
 // One line of the file and what it means.
 struct Line {
-    std::string text;
+    std::string text;    // without its end
+    std::string end;     // LF, CR LF, CR or nothing (the last line)
     std::string section; // lower-cased; for a key line, the key's section
     std::string key;     // lower-cased; empty when the line is no key
     std::string value;
 };
 
-std::vector<Line> ReadLines(const QByteArray &fileBytes)
+std::vector<Line> ReadLines(const QByteArray &text)
 {
-    const QByteArray text = AsRead(fileBytes);
     std::vector<Line> lines;
     std::string section;
     qsizetype start = 0;
@@ -75,8 +83,14 @@ std::vector<Line> ReadLines(const QByteArray &fileBytes)
         qsizetype end = start;
         while (end < text.size() && text[end] != '\n' && text[end] != '\r')
             ++end;
-        Line line{text.mid(start, end - start).toStdString(), section, {}, {}};
-        start = end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        const qsizetype next =
+            end + (end + 1 < text.size() && text[end] == '\r' && text[end + 1] == '\n' ? 2 : 1);
+        Line line{text.mid(start, end - start).toStdString(),
+                  text.mid(end, std::min(next, text.size()) - end).toStdString(),
+                  section,
+                  {},
+                  {}};
+        start = next;
         const std::string_view content = Strip(line.text);
         if (content.empty() || content[0] == ';' || content[0] == '#') {
         } else if (content[0] == '[') {
@@ -158,12 +172,13 @@ ExpectedLoad Expect(const std::vector<Line> &lines)
     return expected;
 }
 
-// The file after a restore: every line as it stood, the flag's last line with the value "0", or
-// a flag line after the last key of its section (its header when it has none), or a new section
-// after a blank line.
-QByteArray ExpectedAfterRestore(std::vector<Line> lines)
+// The file after a restore: every byte as it stood, the value of the flag's last line "0", or a
+// flag line after the last key of its section (its header when it has none), or a new section
+// after a blank line; new lines in the file's first line end (LF when it has none).
+QByteArray ExpectedAfterRestore(const FileText &file, std::vector<Line> lines)
 {
     std::optional<std::size_t> flagLine, sectionEnd;
+    std::string lineEnd = "\n";
     for (std::size_t i = 0; i < lines.size(); ++i) {
         if (lines[i].section != "zkouska")
             continue;
@@ -172,24 +187,40 @@ QByteArray ExpectedAfterRestore(std::vector<Line> lines)
         if (!lines[i].key.empty() || !sectionEnd)
             sectionEnd = i;
     }
-    std::vector<std::string> texts;
-    for (const Line &line : lines)
-        texts.push_back(line.text);
+    for (const Line &line : lines) {
+        if (!line.end.empty()) {
+            lineEnd = line.end;
+            break;
+        }
+    }
+    const auto newLine = [&](std::size_t after, std::string text) {
+        if (after < lines.size() && lines[after].end.empty())
+            lines[after].end = lineEnd;
+        lines.insert(lines.begin() + std::ptrdiff_t(after) + 1,
+                     Line{std::move(text), lineEnd, {}, {}, {}});
+    };
     if (flagLine) {
-        std::string &text = texts[*flagLine];
+        std::string &text = lines[*flagLine].text;
         text = text.substr(0, text.find('=') + 1) + "0";
     } else if (sectionEnd) {
-        texts.insert(texts.begin() + static_cast<std::ptrdiff_t>(*sectionEnd) + 1, "Zkouska=0");
+        newLine(*sectionEnd, "Zkouska=0");
     } else {
-        if (!texts.empty())
-            texts.emplace_back();
-        texts.emplace_back("[ZKOUSKA]");
-        texts.emplace_back("Zkouska=0");
+        if (!lines.empty()) {
+            if (lines.back().end.empty())
+                lines.back().end = lineEnd; // the last line ended, then a blank line
+            lines.push_back({"", lineEnd, {}, {}, {}});
+        }
+        lines.push_back({"[ZKOUSKA]", lineEnd, {}, {}, {}});
+        lines.push_back({"Zkouska=0", lineEnd, {}, {}, {}});
     }
-    QByteArray out;
-    for (const std::string &text : texts)
-        out.append(text.data(), static_cast<qsizetype>(text.size())).append('\n');
-    return out;
+    QByteArray out = file.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const Line &line : lines)
+        out.append(line.text.data(), qsizetype(line.text.size()))
+            .append(line.end.data(), qsizetype(line.end.size()));
+    if (!file.utf16)
+        return out;
+    QStringEncoder encoder(*file.utf16, QStringConverter::Flag::WriteBom);
+    return encoder(QString::fromUtf8(out));
 }
 
 const QString &FilePath()
@@ -205,7 +236,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     SetDecimalSeparator(QLatin1Char(','));
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     WriteBytes(FilePath(), {bytes.constData(), size});
-    const std::vector<Line> lines = ReadLines(bytes);
+    const FileText file = AsRead(bytes);
+    const std::vector<Line> lines = ReadLines(file.text);
     const ExpectedLoad expected = Expect(lines);
 
     TariffModel model(FilePath());
@@ -229,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(afterLoad == bytes, "a load that needs no restore leaves the file untouched");
         return 0;
     }
-    const QByteArray restored = ExpectedAfterRestore(lines);
+    const QByteArray restored = ExpectedAfterRestore(file, lines);
     Check(afterLoad == restored, "the restore keeps every line and writes the flag 0", [&] {
         return QStringLiteral("got:\n%1\nexpected:\n%2")
             .arg(QString::fromUtf8(afterLoad.left(2000)), QString::fromUtf8(restored.left(2000)));

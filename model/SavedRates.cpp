@@ -26,8 +26,12 @@ bool IsAbsent(const QString &text)
 
 SavedRates ReadSavedRates(TIniFile &file, int flagDefault, const RateTable &current)
 {
+    return ReadSavedRates(file.Read(), flagDefault, current);
+}
+
+SavedRates ReadSavedRates(const IniText &file, int flagDefault, const RateTable &current)
+{
     SavedRates saved;
-    const TIniFile::ReadSnapshot snapshot(file);
     if (file.ReadInteger(FlagSection, FlagKey, flagDefault) != 1)
         return saved;
     saved.rates = current;

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+class IniText;
 class TIniFile;
 
 // Where the tariff file keeps its flag: "1" when its saved rates are to be used.
@@ -28,5 +29,10 @@ struct SavedRates {
 // Reads the flag (`flagDefault` when it is absent or no integer) and, when it is 1, the 330
 // rates over `current` (an absent key keeps its current rate). A rate's text was typed under
 // whatever locale the user had when saving, so it may carry a decimal comma or a decimal point.
-// Writes nothing; a read failure of the file raises Exception.
+// Writes nothing. The file is read once; a file that cannot be read reads as empty (holding no
+// saved rates).
 [[nodiscard]] SavedRates ReadSavedRates(TIniFile &file, int flagDefault, const RateTable &current);
+// The same over a text already read (TIniFile::Read), whose Failure() tells a caller that must
+// know whether the file could be read at all.
+[[nodiscard]] SavedRates ReadSavedRates(const IniText &file, int flagDefault,
+                                        const RateTable &current);

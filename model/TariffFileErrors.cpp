@@ -14,6 +14,12 @@ QString SpecialFileReason(const QString &kind)
 
 } // namespace
 
+QString TariffFileReason(const FileError &error)
+{
+    return error.What() == FileError::Failure::NotRegularFile ? SpecialFileReason(error.FileType())
+                                                              : error.SystemReason();
+}
+
 QString TariffFileMessage(const FileError &error)
 {
     const auto cannotSave = [&](const QString &reason) {
@@ -26,9 +32,8 @@ QString TariffFileMessage(const FileError &error)
     switch (error.What()) {
     case FileError::Failure::Replace:
     case FileError::Failure::Read:
-        return cannotSave(error.SystemReason());
     case FileError::Failure::NotRegularFile:
-        return cannotSave(SpecialFileReason(error.FileType()));
+        return cannotSave(TariffFileReason(error));
     case FileError::Failure::InvalidName:
         return QStringLiteral("Do souboru s tarify „%1“ nelze zapsat klíč „%2“ v sekci „%3“: "
                               "neplatný název.")

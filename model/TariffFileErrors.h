@@ -7,6 +7,10 @@ class FileError;
 // The tariff file's failures as the user reads them, in Czech: which file, what could not be
 // done and why.
 [[nodiscard]] QString TariffFileMessage(const FileError &error);
+// Why the file could not be read or written, in Czech: the system's reason, or what kind of
+// special file stands in its place ("není to obyčejný soubor, ale pojmenovaná roura (FIFO)").
+// For a reader that must have the file: IniText::Failure() of TIniFile::Read().
+[[nodiscard]] QString TariffFileReason(const FileError &error);
 
 // Runs `write` (a write of the tariff file); a FileError leaves it as an Exception worded for
 // the user.

@@ -7,6 +7,8 @@
 #include "platform/Exception.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TIniFile>(fileName))
 {
@@ -40,17 +42,18 @@ void TariffModel::LoadRates()
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 {
     ratesSaved_ = 1;
-    WithTariffFileWording([&] {
-        TIniFile::WriteBatch batch(*iniFile_);
-        iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_));
-        for (int k = 1; k <= RateCount; ++k) {
-            const FieldRate field = RateOfField(k);
-            iniFile_->WriteString(InfoOf(field.tariff->op).section,
-                                  RateKey(*field.tariff, field.column),
-                                  fieldTexts[static_cast<std::size_t>(k - 1)]);
-        }
-        batch.Commit();
-    });
+    std::vector<std::string> keys;
+    keys.reserve(RateCount);
+    std::vector<TIniFile::Entry> entries;
+    entries.reserve(RateCount + 1);
+    entries.push_back({FlagSection, FlagKey, QString::number(ratesSaved_)});
+    for (int k = 1; k <= RateCount; ++k) {
+        const FieldRate field = RateOfField(k);
+        keys.push_back(RateKey(*field.tariff, field.column));
+        entries.push_back({InfoOf(field.tariff->op).section, keys.back(),
+                           fieldTexts[static_cast<std::size_t>(k - 1)]});
+    }
+    WithTariffFileWording([&] { iniFile_->WriteStrings(entries); });
 }
 
 // The flag goes first: when it cannot be written, the rates in force stay as they are. With
@@ -58,8 +61,8 @@ void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
 void TariffModel::RestoreDefaults()
 {
     ratesSaved_ = 0;
-    WithTariffFileWording(
-        [&] { iniFile_->WriteString(FlagSection, FlagKey, QString::number(ratesSaved_)); });
+    const TIniFile::Entry flag[] = {{FlagSection, FlagKey, QString::number(ratesSaved_)}};
+    WithTariffFileWording([&] { iniFile_->WriteStrings(flag); });
     rates_ = DefaultRateTable();
     if (ratesChanged_)
         ratesChanged_();

@@ -3,22 +3,22 @@
 #include <cstring>
 #include <utility>
 
-namespace
-{
-
-QString ReasonOf(int systemError)
+QString SystemErrorText(int systemError)
 {
     return systemError == 0 ? QString() : QString::fromLocal8Bit(std::strerror(systemError));
 }
+
+namespace
+{
 
 QString TechnicalMessage(FileError::Failure failure, const QString &path, int systemError,
                          const QString &section, const QString &key, const QString &fileType)
 {
     switch (failure) {
     case FileError::Failure::Replace:
-        return QStringLiteral("cannot replace '%1': %2").arg(path, ReasonOf(systemError));
+        return QStringLiteral("cannot replace '%1': %2").arg(path, SystemErrorText(systemError));
     case FileError::Failure::Read:
-        return QStringLiteral("cannot read '%1': %2").arg(path, ReasonOf(systemError));
+        return QStringLiteral("cannot read '%1': %2").arg(path, SystemErrorText(systemError));
     case FileError::Failure::NotRegularFile:
         return QStringLiteral("'%1' is a %2, not a regular file").arg(path, fileType);
     case FileError::Failure::InvalidName:
@@ -44,5 +44,5 @@ FileError::FileError(Failure failure, QString path, int systemError, QString sec
 
 QString FileError::SystemReason() const
 {
-    return ReasonOf(systemError_);
+    return SystemErrorText(systemError_);
 }

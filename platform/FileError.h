@@ -4,6 +4,10 @@
 
 #include <QString>
 
+// The system's text for an error number (strerror) in the user's language where the C library
+// has it; empty for 0.
+[[nodiscard]] QString SystemErrorText(int systemError);
+
 // A file operation that failed, told neutrally: which file, what failed and the system's reason.
 // The layer that knows what the file means words it for the user; Message() is a plain
 // technical fallback.

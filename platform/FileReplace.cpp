@@ -1,232 +1,223 @@
 #include "platform/FileReplace.h"
 
-#include "platform/FileError.h"
-
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
-#include <ctime>
+#include <csignal>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <sys/file.h>
-#include <system_error>
 #include <unistd.h>
-#include <utility>
 
 namespace
 {
 
-SyncFunction syncFunction = &::fdatasync;
-
-constexpr std::string_view CopyMarker = ".sazbomer-";
-constexpr std::size_t RandomPartLength = 6;
+constexpr std::size_t RandomLength = 6; // mkostemp's letters and digits
+constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 
 [[noreturn]] void Fail(const QString &path, int error)
 {
     throw FileError(FileError::Failure::Replace, path, error);
 }
 
-// Closes a descriptor once; unlinks the copy's name unless the rename took it.
-class Copy
-{
-public:
-    ~Copy()
+struct Descriptor {
+    int fd = -1;
+    ~Descriptor()
     {
-        if (!name_.isEmpty() && !renamed_)
-            ::unlink(name_.constData());
-        if (fd_ >= 0)
-            ::close(fd_);
+        if (fd >= 0)
+            ::close(fd);
     }
-    int fd_ = -1;
-    QByteArray name_; // empty while the copy has no name
-    bool renamed_ = false;
 };
 
-bool IsCopyName(std::string_view name, std::string_view prefix)
+// A folder, FIFO, socket or device in the file's place.
+std::optional<FileError> Refusal(const QString &path, mode_t mode)
 {
-    return name.size() == prefix.size() + RandomPartLength && name.starts_with(prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
-                       [](char c) {
-                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                                  (c >= '0' && c <= '9');
-                       });
+    if (S_ISDIR(mode))
+        return FileError(FileError::Failure::Read, path, EISDIR);
+    if (S_ISREG(mode))
+        return std::nullopt;
+    return FileError(FileError::Failure::NotRegularFile, path, 0, {}, {},
+                     QString::fromLatin1(S_ISFIFO(mode)   ? "FIFO"
+                                         : S_ISSOCK(mode) ? "socket"
+                                                          : "device"));
 }
 
-// A save killed between naming its copy and renaming it leaves the copy behind. Such a copy is
-// a regular file under our own name pattern that no living save holds locked (a living save
-// locks its copy before the copy has a name). lstat and O_NOFOLLOW | O_NONBLOCK: no link is
-// followed and no FIFO or device is waited on.
-void RemoveAbandonedCopies(const QByteArray &folder, std::string_view prefix)
+// The file a path names through links (a dangling link's target too; a loop fails when the file is
+// read), and its folder opened (or -1).
+int TargetFolder(const QString &path, QString &target)
 {
-    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::opendir(folder.constData()), &::closedir);
-    if (!dir)
-        return;
-    const int dirFd = ::dirfd(dir.get());
-    while (const dirent *entry = ::readdir(dir.get())) {
+    target = QFileInfo(path).absoluteFilePath();
+    for (int links = 0; links < 40 && QFileInfo(target).isSymLink(); ++links)
+        target = QFileInfo(target).symLinkTarget();
+    return ::open(QFile::encodeName(QFileInfo(target).absolutePath()).constData(),
+                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Waits for another save's lock (saves take milliseconds), not for one stopped in a save.
+bool LockFolder(int folder, int operation = LOCK_EX)
+{
+    for (int waited = 0; ::flock(folder, operation | LOCK_NB) != 0; ++waited) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || waited == 5000)
+            return false;
+        ::usleep(1000); // 5 s in all
+    }
+    return true;
+}
+
+// With the folder locked no save of this program is between making and renaming its copy; older
+// ones lock theirs. lstat, O_NOFOLLOW, O_NONBLOCK: no link followed, no FIFO or device waited on.
+void RemoveAbandonedCopies(int folder, std::string_view prefix)
+{
+    const std::unique_ptr<DIR, int (*)(DIR *)> dir(::fdopendir(::dup(folder)), &::closedir);
+    while (const dirent *entry = dir ? ::readdir(dir.get()) : nullptr) {
         const std::string_view name(entry->d_name);
-        if (!IsCopyName(name, prefix))
-            continue;
-        struct stat byName = {};
-        if (::fstatat(dirFd, entry->d_name, &byName, AT_SYMLINK_NOFOLLOW) != 0 ||
+        struct stat byName = {}, opened = {};
+        if (name.size() != prefix.size() + RandomLength || !name.starts_with(prefix) ||
+            name.find_first_not_of(Letters, prefix.size()) != std::string_view::npos ||
+            ::fstatat(folder, entry->d_name, &byName, AT_SYMLINK_NOFOLLOW) != 0 ||
             !S_ISREG(byName.st_mode))
             continue;
-        const int fd =
-            ::openat(dirFd, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
-        if (fd < 0)
-            continue;
-        struct stat opened = {};
-        if (::fstat(fd, &opened) == 0 && opened.st_ino == byName.st_ino &&
-            opened.st_dev == byName.st_dev && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
-            ::unlinkat(dirFd, entry->d_name, 0);
-        ::close(fd);
+        const Descriptor copy{
+            ::openat(folder, entry->d_name, O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK)};
+        if (copy.fd >= 0 && ::fstat(copy.fd, &opened) == 0 && opened.st_ino == byName.st_ino &&
+            opened.st_dev == byName.st_dev && ::flock(copy.fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlinkat(folder, entry->d_name, 0);
     }
 }
 
-// The copy, locked, with a name given only once its content is complete (O_TMPFILE), or named
-// at once where the file system cannot make unnamed files.
-void MakeCopy(Copy &copy, const QByteArray &folder, const QByteArray &pattern, mode_t mode,
-              const QString &path)
-{
-    copy.fd_ = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (copy.fd_ < 0) {
-        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
-            Fail(path, errno);
-        copy.name_ = pattern;
-        copy.fd_ = ::mkostemp(copy.name_.data(), O_CLOEXEC);
-        if (copy.fd_ < 0) {
-            const int error = errno;
-            copy.name_.clear();
-            Fail(path, error);
-        }
+// The copy, its name removed unless it was renamed.
+struct Copy {
+    Descriptor descriptor;
+    QByteArray name; // a pattern until it is named
+    bool named = false;
+    ~Copy()
+    {
+        if (named)
+            ::unlink(name.constData());
     }
-    ::flock(copy.fd_, LOCK_EX);
-    // Also for a copy made with its mode: the umask may have narrowed it.
-    ::fchmod(copy.fd_, mode);
-}
+};
 
-// Gives an unnamed copy its name: a random one from the pattern, tried until free.
-void NameCopy(Copy &copy, const QByteArray &pattern, const QString &path)
+// An unnamed copy gets a random name of the copies' pattern (through /proc: linkat).
+void Name(Copy &copy, const QString &path)
 {
-    if (!copy.name_.isEmpty())
-        return;
-    const QByteArray source = "/proc/self/fd/" + QByteArray::number(copy.fd_);
-    static constexpr char Letters[] =
-        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    unsigned long long seed = static_cast<unsigned long long>(::getpid()) * 2654435761ULL ^
-                              reinterpret_cast<std::uintptr_t>(&copy);
-    timespec now{};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    seed ^= static_cast<unsigned long long>(now.tv_nsec) << 20;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        QByteArray name = pattern;
-        for (qsizetype i = name.size() - qsizetype(RandomPartLength); i < name.size(); ++i) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            name[i] = Letters[(seed >> 33) % (sizeof(Letters) - 1)];
-        }
-        if (::linkat(AT_FDCWD, source.constData(), AT_FDCWD, name.constData(), AT_SYMLINK_FOLLOW) ==
-            0) {
-            copy.name_ = name;
-            return;
-        }
-        if (errno != EEXIST)
+    const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.descriptor.fd);
+    std::random_device random; // fresh in every process, also after a fork
+    for (int attempt = 0; !copy.named && attempt < 100; ++attempt) {
+        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i)
+            copy.name[i] = Letters[random() % (sizeof(Letters) - 1)];
+        copy.named = ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, copy.name.constData(),
+                              AT_SYMLINK_FOLLOW) == 0;
+        if (!copy.named && errno != EEXIST)
             Fail(path, errno);
     }
-    Fail(path, EEXIST);
-}
-
-int WriteAll(int fd, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return syncFunction(fd) == 0 ? 0 : errno;
-}
-
-// The permissions of the file being replaced, or those a new file gets; refuses what is no
-// regular file.
-mode_t CheckTarget(const QByteArray &target, const QString &path)
-{
-    struct stat st = {};
-    if (::stat(target.constData(), &st) == 0) {
-        if (S_ISDIR(st.st_mode))
-            Fail(path, EISDIR);
-        if (!S_ISREG(st.st_mode))
-            throw FileError(FileError::Failure::NotRegularFile, path, 0, {}, {},
-                            SpecialFileKind(st.st_mode));
-        if (::access(target.constData(), W_OK) != 0)
-            Fail(path, errno);
-        return st.st_mode & 07777;
-    }
-    if (errno != ENOENT)
-        Fail(path, errno);
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    if (!copy.named)
+        Fail(path, EEXIST);
 }
 
 } // namespace
 
-QString SpecialFileKind(mode_t mode)
+static FileContent ReadWholeFile(const QString &path)
 {
-    if (S_ISFIFO(mode))
-        return QStringLiteral("FIFO");
-    if (S_ISSOCK(mode))
-        return QStringLiteral("socket");
-    return QStringLiteral("device");
+    const QByteArray name = QFile::encodeName(path);
+    FileContent content;
+    const auto fail = [&](int error) {
+        content.absent = error == ENOENT || error == ENOTDIR;
+        content.failure = FileError(FileError::Failure::Read, path, error);
+        content.bytes.clear();
+        return content;
+    };
+    if (::stat(name.constData(), &content.status) != 0)
+        return fail(errno);
+    if ((content.failure = Refusal(path, content.status.st_mode))) // a device is never opened
+        return content;
+    const Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
+    if (file.fd < 0 || ::fstat(file.fd, &content.status) != 0)
+        return fail(errno);
+    constexpr std::size_t Limit = std::size_t(1) << 31; // offsets into the text are 32-bit
+    if (std::size_t(content.status.st_size) >= Limit)
+        return fail(EFBIG);
+    content.bytes.resize(std::size_t(content.status.st_size) + 1); // one more: the end is seen
+    std::size_t used = 0;
+    for (ssize_t got = 1; got != 0; used += std::size_t(std::max<ssize_t>(got, 0))) {
+        if (used == content.bytes.size())
+            content.bytes.resize(2 * used); // the file grew meanwhile
+        got = ::read(file.fd, &content.bytes[used], content.bytes.size() - used);
+        if (got < 0 && errno != EINTR)
+            return fail(errno);
+    }
+    content.bytes.resize(used);
+    return used < Limit ? content : fail(EFBIG);
 }
 
-SyncFunction SetSyncFunction(SyncFunction sync)
+FileContent ReadBetweenSaves(const QString &path)
 {
-    return std::exchange(syncFunction, sync ? sync : &::fdatasync);
+    QString target;
+    const Descriptor folder{TargetFolder(path, target)};
+    LockFolder(folder.fd, LOCK_SH); // none: read all the same
+    return ReadWholeFile(path);
 }
 
-QString CopyNamePrefix(const QString &fileName)
+void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build)
 {
-    return QLatin1Char('.') + fileName + QLatin1String(CopyMarker.data(), CopyMarker.size());
-}
-
-struct stat ReplaceFile(const QString &path, std::string_view bytes)
-{
-    const QFileInfo info(path);
+    // Beyond a file size limit a write fails (EFBIG) instead of ending the program.
+    if (const auto previous = std::signal(SIGXFSZ, SIG_IGN); previous != SIG_DFL)
+        std::signal(SIGXFSZ, previous);
     std::error_code error;
-    std::filesystem::create_directories(QFile::encodeName(info.absolutePath()).toStdString(),
-                                        error);
+    std::filesystem::create_directories(
+        QFile::encodeName(QFileInfo(path).absolutePath()).toStdString(), error);
     if (error)
         Fail(path, error.value());
-
-    const QString canonical = info.canonicalFilePath();
-    const QFileInfo target(canonical.isEmpty() ? info.absoluteFilePath() : canonical);
+    QString targetPath;
+    const Descriptor folder{TargetFolder(path, targetPath)};
+    const QFileInfo target(targetPath);
     const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QByteArray prefix = QFile::encodeName(CopyNamePrefix(target.fileName()));
-    const mode_t mode = CheckTarget(targetName, path);
+    const QByteArray folderName = QFile::encodeName(target.absolutePath());
+    const QByteArray prefix =
+        QFile::encodeName(QLatin1Char('.') + target.fileName()) + ".sazbomer-";
+    const bool locked = LockFolder(folder.fd); // none (-1, no flock here): nothing is removed
 
-    RemoveAbandonedCopies(folder, std::string_view(prefix.constData(), prefix.size()));
-    const QByteArray pattern = folder + '/' + prefix + "XXXXXX";
-    Copy copy;
-    MakeCopy(copy, folder, pattern, mode, path);
-    // One checked sync of the copy before the rename is the one flush a save costs; the folder
-    // is not synced after it, so a power cut right after a save may bring back the previous
-    // whole file, never a mix of the two.
-    if (const int failure = WriteAll(copy.fd_, bytes); failure != 0)
-        Fail(path, failure);
-    NameCopy(copy, pattern, path);
-    if (::rename(copy.name_.constData(), targetName.constData()) != 0)
+    FileContent current = ReadWholeFile(path);
+    if (current.failure && !current.absent)
+        throw *current.failure;
+    if (!current.absent && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)
         Fail(path, errno);
-    copy.renamed_ = true;
-    struct stat written = {};
-    ::fstat(copy.fd_, &written);
-    return written;
+    const std::string bytes = build(std::move(current.bytes));
+
+    if (locked)
+        RemoveAbandonedCopies(folder.fd, {prefix.constData(), std::size_t(prefix.size())});
+    // Unnamed (O_TMPFILE) where the file system and /proc allow it: a save killed before the
+    // rename leaves nothing, and the sync is cheaper. Else named at once (mkostemp).
+    Copy copy{{}, folderName + '/' + prefix + "XXXXXX"};
+    if (ReplaceSeams::unnamedCopies && ::access("/proc/self/fd", X_OK) == 0)
+        copy.descriptor.fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const bool unnamed = copy.descriptor.fd >= 0;
+    if (!unnamed && (copy.descriptor.fd = ::mkostemp(copy.name.data(), O_CLOEXEC)) < 0)
+        Fail(path, errno);
+    copy.named = !unnamed;
+    const int fd = copy.descriptor.fd;
+    ::flock(fd, LOCK_EX); // so a sweep of an older program leaves it alone
+    // Owner and group before the mode (a new owner clears set-user-ID bits), where the user may.
+    if (!current.absent && ::fchown(fd, current.status.st_uid, current.status.st_gid) != 0)
+        (void)!::fchown(fd, static_cast<uid_t>(-1), current.status.st_gid);
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, current.absent ? 0666 & ~mask : current.status.st_mode & 07777);
+    for (std::string_view rest = bytes; !rest.empty();) {
+        const ssize_t written = ::write(fd, rest.data(), rest.size());
+        if (written < 0 && errno != EINTR)
+            Fail(path, errno);
+        rest.remove_prefix(std::size_t(std::max<ssize_t>(written, 0)));
+    }
+    if (ReplaceSeams::sync(fd) != 0)
+        Fail(path, errno);
+    if (unnamed)
+        Name(copy, path);
+    if (ReplaceSeams::rename(copy.name.constData(), targetName.constData()) != 0)
+        Fail(path, errno);
+    copy.named = false;
 }

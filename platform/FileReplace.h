@@ -1,33 +1,42 @@
 #pragma once
 
-#include <QString>
-#include <string_view>
+#include "platform/FileError.h"
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
-// Replaces a file's whole content as one step: a copy beside the file, written, synced once and
-// renamed over the file, so the file is always either the old or the new content. A symbolic
-// link stays a link: its target file is replaced, and the copy lives in the target's folder.
-//
-// - The copy is born without a name (O_TMPFILE) and locked before it gets one, a hidden name no
-//   user would choose: ".<file name>.sazbomer-XXXXXX". A save killed between naming and
-//   renaming leaves such a copy; the next replacement in that folder removes copies of exactly
-//   that name that are regular files and that no living replacement holds locked. Nothing else
-//   is ever removed, no link is followed, and no special file is opened in a way that blocks.
-//   (Where the file system cannot make unnamed files, the copy is named at once and locked
-//   right after.)
-// - The new file gets the old file's permissions, or those of a new file under the umask.
-// - Missing folders are made. A file that is a folder, FIFO, socket or device is refused.
-// Raises FileError (path, what failed, the system's reason) and leaves the old file as it was.
-// Returns the new file's status, as the rename left it.
-struct stat ReplaceFile(const QString &path, std::string_view bytes);
+// A regular file's bytes, or why there are none.
+struct FileContent {
+    std::string bytes;
+    std::optional<FileError> failure; // Read, or NotRegularFile for a FIFO, socket or device
+    bool absent = false;              // the failure is that the file does not exist
+    struct stat status = {};          // when read
+};
 
-// Test seam: the sync that makes the copy's bytes durable before the rename (fdatasync by
-// default). A function returning -1 with errno set makes the replacement fail.
-using SyncFunction = int (*)(int fd);
-SyncFunction SetSyncFunction(SyncFunction sync);
+// Reads the file whole while no save of this program is replacing it (the folder's lock,
+// shared), so it is never found missing halfway through a rename of two steps (FUSE). A FIFO,
+// socket or device is never opened; a folder fails with EISDIR, a file of 2 GiB with EFBIG.
+[[nodiscard]] FileContent ReadBetweenSaves(const QString &path);
 
-// What a special file is, in a word: "FIFO", "socket" or "device".
-[[nodiscard]] QString SpecialFileKind(mode_t mode);
+// Replaces a file's content as one step: `build` gets the current bytes (none for a new file)
+// and returns the new ones, written to a copy beside the file, synced, renamed over the file.
+// - A link stays a link: its target is replaced, a dangling link's target created. Missing
+//   folders of `path` are made; a link target's folder must exist.
+// - The copy gets the file's mode, and owner and group as far as the user may set them.
+// - A file that cannot be read or written and a folder, FIFO, socket or device are refused.
+// - A save holds the folder's flock from reading the file to the rename; holding it, it removes
+//   copies of saves that died (".<file name>.sazbomer-XXXXXX" files no running save holds
+//   locked). Raises FileError and leaves the file as it was; SIGXFSZ is ignored for that.
+void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build);
 
-// The name a copy of `fileName` gets, less its six random characters.
-[[nodiscard]] QString CopyNamePrefix(const QString &fileName);
+// Test seams: the sync that makes the copy durable (one returning -1 with errno set fails the
+// save), the rename that puts it in place, whether a copy may be born unnamed (O_TMPFILE).
+struct ReplaceSeams {
+    static inline int (*sync)(int fd) = &::fdatasync;
+    static inline int (*rename)(const char *from, const char *to) = &::rename;
+    static inline bool unnamedCopies = true;
+};

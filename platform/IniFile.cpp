@@ -1,421 +1,239 @@
 #include "platform/IniFile.h"
 
-#include "platform/FileError.h"
 #include "platform/FileReplace.h"
-#include "platform/IniText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
+#include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
 #include <charconv>
-#include <ctime>
-#include <fcntl.h>
-#include <optional>
-#include <string>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <tuple>
 
 namespace
 {
 
-// What tells one version of the file from another without reading it.
-struct DiskStamp {
-    bool exists = false;
-    dev_t device = 0;
-    ino_t inode = 0;
-    off_t size = 0;
-    timespec modified{};
-    timespec changed{};
-
-    static DiskStamp Of(const struct stat &st)
-    {
-        return {true, st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
-    }
-    friend bool operator==(const DiskStamp &a, const DiskStamp &b)
-    {
-        const auto same = [](const timespec &x, const timespec &y) {
-            return x.tv_sec == y.tv_sec && x.tv_nsec == y.tv_nsec;
-        };
-        if (!a.exists || !b.exists)
-            return a.exists == b.exists;
-        return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-               same(a.modified, b.modified) && same(a.changed, b.changed);
-    }
-};
-
-// File systems stamp times in ticks (a few milliseconds, up to two seconds on FAT). A file
-// changed within the tick of our parse could be changed again with the very same stamp, so a
-// version that changed this recently is not trusted to stay what we parsed.
-constexpr time_t RacyWindowSeconds = 2;
-
-bool ChangedTooRecently(const DiskStamp &stamp)
+std::string_view Trimmed(std::string_view text)
 {
-    if (!stamp.exists)
-        return false;
-    timespec now{};
-    clock_gettime(CLOCK_REALTIME, &now);
-    return stamp.changed.tv_sec >= now.tv_sec - RacyWindowSeconds;
+    const std::size_t first = std::min(text.find_first_not_of(" \t"), text.size());
+    return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-bool IsBlank(char c)
+std::string Lower(std::string_view text)
 {
-    return c == ' ' || c == '\t';
+    std::string lower(text);
+    for (char &c : lower)
+        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    return lower;
 }
 
-// Parses "  -12 " the way an integer is written in a profile file: optional spaces, an optional
-// sign, decimal digits, optional spaces, within the range of int.
+// "  -12 " as a profile file writes an integer: blanks, an optional sign, decimal digits.
 std::optional<int> ParseInteger(std::string_view text)
 {
-    while (!text.empty() && IsBlank(text.front()))
-        text.remove_prefix(1);
-    while (!text.empty() && IsBlank(text.back()))
-        text.remove_suffix(1);
-    std::string_view digits = text;
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1); // from_chars takes only the minus sign
-        digits = text;
-    } else if (!text.empty() && text.front() == '-') {
-        digits = text.substr(1);
-    }
-    if (digits.empty() || digits.front() < '0' || digits.front() > '9')
-        return std::nullopt;
+    text = Trimmed(text);
+    text.remove_prefix(text.starts_with('+') && !text.starts_with("+-") ? 1 : 0); // for from_chars
     int value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return error == std::errc() && end == text.data() + text.size() ? std::optional(value)
+                                                                    : std::nullopt;
 }
 
-QString ResolveFileName(const QString &fileName)
+// Keeps a name of the program's from reading back as something else (a header, a comment...).
+bool IsValidName(std::string_view name, bool section)
 {
-    if (!fileName.contains(QLatin1Char('/')))
-        return QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-            .filePath(fileName);
-    return QFileInfo(fileName).absoluteFilePath();
-}
-
-bool IsGraphicAscii(char c)
-{
-    return c > ' ' && c < '\x7f';
-}
-
-bool IsCommentStart(char c)
-{
-    return c == ';' || c == '#';
-}
-
-// Names are the program's own constants; these rules keep any name from being read back as
-// something else (a header, a comment, a key with another name).
-bool IsValidSectionName(std::string_view name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return IsGraphicAscii(c) && c != '[' && c != ']';
-    });
-}
-
-bool IsValidKeyName(std::string_view name)
-{
-    return !name.empty() && !IsCommentStart(name.front()) && name.front() != '[' &&
-           std::all_of(name.begin(), name.end(),
-                       [](char c) { return IsGraphicAscii(c) && c != '='; });
-}
-
-QString Latin1(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-// Why the file could not be read: an errno, or the kind of special file it is.
-struct ReadFailure {
-    int error = 0;
-    QString specialKind;
-};
-
-// Reads a regular file whole. O_NONBLOCK: a FIFO, socket or device in the file's place is
-// opened without waiting for a writer, recognised by fstat and not read.
-std::optional<ReadFailure> ReadFile(const QByteArray &name, std::string &data,
-                                    std::optional<DiskStamp> &stamp)
-{
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        if (errno == ENOENT || errno == ENOTDIR) {
-            stamp = DiskStamp{};
-            return std::nullopt;
-        }
-        return ReadFailure{errno, {}};
-    }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    struct stat st = {};
-    if (::fstat(fd, &st) != 0)
-        return ReadFailure{errno, {}};
-    if (S_ISDIR(st.st_mode))
-        return ReadFailure{EISDIR, {}};
-    if (!S_ISREG(st.st_mode))
-        return ReadFailure{0, SpecialFileKind(st.st_mode)};
-    data.resize(static_cast<std::size_t>(st.st_size) + 1);
-    std::size_t used = 0;
-    for (;;) {
-        if (used == data.size())
-            data.resize(data.size() * 2);
-        const ssize_t got = ::read(fd, data.data() + used, data.size() - used);
-        if (got < 0) {
-            if (errno == EINTR)
-                continue;
-            return ReadFailure{errno, {}};
-        }
-        if (got == 0)
-            break;
-        used += static_cast<std::size_t>(got);
-    }
-    data.resize(used);
-    stamp = DiskStamp::Of(st);
-    return std::nullopt;
+    const auto graphic = [&](char c) {
+        return c > ' ' && c < '\x7f' && (section ? c != '[' && c != ']' : c != '=');
+    };
+    return !name.empty() && std::all_of(name.begin(), name.end(), graphic) &&
+           (section || (name.front() != ';' && name.front() != '#' && name.front() != '['));
 }
 
 } // namespace
 
-struct TIniFile::State {
-    explicit State(QString name)
-        : fileName(std::move(name)), nativeName(QFile::encodeName(fileName))
-    {
-    }
-
-    const QString fileName;
-    const QByteArray nativeName;
-    std::unique_ptr<IniText> text = std::make_unique<IniText>();
-    // The file's bytes that `text` was parsed from or serialised to.
-    std::string bytes;
-    // The version of the file `text` holds; empty when `text` holds nothing known.
-    std::optional<DiskStamp> parsed;
-    bool parsedChangedRecently = false;
-    std::optional<ReadFailure> readFailure;
-    int snapshotDepth = 0;
-    bool snapshotLooked = false;
-    bool batchOpen = false;
-    bool batchChanged = false;
-    std::optional<FileError> batchRefusal;
-
-    // Drops what memory holds, so the next access reads the disk.
-    void Forget()
-    {
-        text = std::make_unique<IniText>();
-        bytes.clear();
-        parsed.reset();
-        readFailure.reset();
-    }
-
-    // Reads the file; parses it only when its bytes differ from those `text` holds (a file read
-    // again because it changed within the last tick, above all after our own save, mostly did
-    // not change at all).
-    void Reload()
-    {
-        const bool known = parsed.has_value();
-        std::string data;
-        std::optional<DiskStamp> stamp;
-        std::optional<ReadFailure> failure = ReadFile(nativeName, data, stamp);
-        if (!failure && known && stamp->exists && data == bytes) {
-            parsed = stamp;
-            parsedChangedRecently = ChangedTooRecently(*parsed);
-            return;
-        }
-        Forget();
-        readFailure = std::move(failure);
-        if (readFailure)
-            return;
-        text = std::make_unique<IniText>(data);
-        bytes = std::move(data);
-        parsed = stamp;
-        parsedChangedRecently = ChangedTooRecently(*parsed);
-    }
-
-    DiskStamp LookAtDisk() const
-    {
-        struct stat st = {};
-        if (::stat(nativeName.constData(), &st) != 0)
-            return {};
-        return DiskStamp::Of(st);
-    }
-
-    // Brings `text` to what the file holds now, looking at the disk once per snapshot.
-    void Refresh()
-    {
-        if (batchOpen)
-            return; // the batch's writes live only in memory until Commit
-        if (snapshotDepth > 0) {
-            if (snapshotLooked)
-                return;
-            snapshotLooked = true;
-        }
-        if (parsed && !parsedChangedRecently && *parsed == LookAtDisk())
-            return;
-        Reload();
-    }
-
-    // A file that cannot be read cannot be changed without losing what it holds.
-    void ThrowIfUnreadable() const
-    {
-        if (!readFailure)
-            return;
-        if (!readFailure->specialKind.isEmpty())
-            throw FileError(FileError::Failure::NotRegularFile, fileName, 0, {}, {},
-                            readFailure->specialKind);
-        throw FileError(FileError::Failure::Read, fileName, readFailure->error);
-    }
-
-    void CheckWrite(std::string_view section, std::string_view key, const QString &value) const
-    {
-        if (!IsValidSectionName(section) || !IsValidKeyName(key))
-            throw FileError(FileError::Failure::InvalidName, fileName, 0, Latin1(section),
-                            Latin1(key));
-        for (const QChar c : value) {
-            if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-                throw FileError(FileError::Failure::LineBreakInValue, fileName, 0, Latin1(section),
-                                Latin1(key));
-            if (c.isNull())
-                throw FileError(FileError::Failure::NulInValue, fileName, 0, Latin1(section),
-                                Latin1(key));
-        }
-    }
-
-    void Set(std::string_view section, std::string_view key, const QString &value)
-    {
-        const QByteArray utf8 = value.toUtf8();
-        text->Set(section, key, std::string_view(utf8.constData(), utf8.size()));
-    }
-
-    // Replaces the file with what `text` holds, which then stays in memory as the file's
-    // content; a failed save leaves no trace in memory either.
-    void Save()
-    {
-        try {
-            std::string serialised = text->Serialise();
-            const struct stat written = ReplaceFile(fileName, serialised);
-            // The stamp is the written file's: whatever changes it afterwards is read again.
-            bytes = std::move(serialised);
-            parsed = DiskStamp::Of(written);
-            parsedChangedRecently = ChangedTooRecently(*parsed);
-        } catch (...) {
-            Forget();
-            throw;
-        }
-    }
-
-    std::optional<std::string_view> Find(std::string_view section, std::string_view key)
-    {
-        Refresh();
-        return text->Find(section, key);
-    }
-};
-
-TIniFile::TIniFile(const QString &fileName) : d_(std::make_unique<State>(ResolveFileName(fileName)))
+IniText::IniText(std::string fileBytes, std::optional<FileError> failure)
+    : text_(std::move(fileBytes)), failure_(std::move(failure))
 {
+    if (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")) {
+        utf16_ = text_[0] == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+        QStringDecoder decoder(*utf16_);
+        text_ =
+            QString(decoder(QByteArrayView(text_.data(), qsizetype(text_.size())))).toStdString();
+    } else if (text_.starts_with("\xEF\xBB\xBF")) {
+        start_ = 3;
+    }
+    const std::string_view text(text_);
+    if (const std::size_t end = text.find_first_of("\r\n"); end != std::string_view::npos)
+        lineEnd_ = text.substr(end, 2) == "\r\n" ? "\r\n" : text.substr(end, 1);
+    // A header's '[' is its line's first character after blanks, with a ']' on the same line.
+    headers_.push_back(std::uint32_t(start_));
+    for (std::size_t open = text.find('[', start_); open != std::string_view::npos;
+         open = text.find('[', open + 1)) {
+        const std::size_t line = open ? text.find_last_not_of(" \t", open - 1) + 1 : 0;
+        if (line > start_ && text[line - 1] != '\n' && text[line - 1] != '\r')
+            continue;
+        const std::size_t close = text.find_first_of("]\r\n", open);
+        if (close != std::string_view::npos && text[close] == ']')
+            headers_.push_back(std::uint32_t(line));
+    }
 }
 
-// Every write is on the disk when WriteString or Commit returns; nothing is left to complete.
-TIniFile::~TIniFile() = default;
-
-const QString &TIniFile::FileName() const
+IniText::LineEnd IniText::EndOfLine(std::size_t at) const
 {
-    return d_->fileName;
+    const std::size_t content = std::min(text_.find_first_of("\r\n", at), text_.size());
+    const std::size_t end = text_.compare(content, 2, "\r\n") == 0 ? 2 : 1;
+    return {content, content + std::min(end, text_.size() - content)};
 }
 
-int TIniFile::ReadInteger(std::string_view section, std::string_view key, int defaultValue)
+const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
 {
-    const auto text = d_->Find(section, key);
+    std::string name = Lower(section);
+    if (const auto found = asked_.find(name); found != asked_.end())
+        return found->second;
+    SectionKeys &keys = asked_[name];
+    const std::string_view text(text_);
+    constexpr std::size_t npos = std::string_view::npos;
+    for (std::size_t i = 0; i < headers_.size(); ++i) {
+        const std::size_t open = i ? text.find('[', headers_[i]) : npos; // before any header: ""
+        if (Lower(i ? Trimmed(text.substr(open + 1, text.find(']', open) - open - 1)) : "") != name)
+            continue;
+        const LineEnd header = EndOfLine(headers_[i]);
+        keys.anchor = keys.exists ? keys.anchor : header.content;
+        keys.exists = true;
+        const std::size_t end = i + 1 < headers_.size() ? headers_[i + 1] : text_.size();
+        for (std::size_t at = i == 0 ? start_ : header.next; at < end;) {
+            const LineEnd line = EndOfLine(at);
+            const std::string_view content = text.substr(0, line.content);
+            const std::size_t first = std::min(content.find_first_not_of(" \t", at), line.content);
+            const std::size_t equals = content.find('=', first); // a key line: "key=..."
+            if (first < line.content && std::string_view(";#[").find(text[first]) == npos &&
+                equals != npos && equals > first) {
+                keys.keys.insert_or_assign(Lower(Trimmed(text.substr(first, equals - first))),
+                                           equals);
+                keys.anchor = line.content;
+            }
+            at = line.next;
+        }
+    }
+    return keys;
+}
+
+std::optional<std::string_view> IniText::Find(std::string_view section, std::string_view key) const
+{
+    const SectionKeys &keys = KeysOf(section);
+    const auto found = keys.keys.find(Lower(key));
+    if (found == keys.keys.end())
+        return std::nullopt;
+    const std::size_t value = found->second + 1;
+    return Trimmed(std::string_view(text_).substr(value, EndOfLine(value).content - value));
+}
+
+int IniText::ReadInteger(std::string_view section, std::string_view key, int defaultValue) const
+{
+    const auto text = Find(section, key);
+    return text ? ParseInteger(*text).value_or(defaultValue) : defaultValue;
+}
+
+QString IniText::ReadString(std::string_view section, std::string_view key,
+                            const QString &defaultValue) const
+{
+    const auto text = Find(section, key);
     if (!text)
         return defaultValue;
-    return ParseInteger(*text).value_or(defaultValue);
+    // Every character: a leading byte order mark too, and a cut-off sequence as U+FFFD.
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
+                                                       QStringConverter::Flag::Stateless);
+    return decoder(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())));
 }
 
-QString TIniFile::ReadString(std::string_view section, std::string_view key,
-                             const QString &defaultValue)
+std::string IniText::With(std::span<const Write> writes) const
 {
-    const auto text = d_->Find(section, key);
-    if (!text)
-        return defaultValue;
-    // fromUtf8 drops a byte order mark at the start; here it is the value's first character.
-    if (text->starts_with("\xEF\xBB\xBF")) {
-        QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom |
-                                                           QStringConverter::Flag::Stateless);
-        return decoder(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())));
-    }
-    return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
-}
-
-void TIniFile::WriteString(std::string_view section, std::string_view key, const QString &value)
-{
-    State &d = *d_;
-    if (d.batchOpen) {
-        try {
-            d.CheckWrite(section, key, value);
-            d.ThrowIfUnreadable();
-            d.Set(section, key, value);
-        } catch (const FileError &refusal) {
-            d.batchRefusal = refusal;
-            throw;
+    // By position and whether it adds lines (after a value replaced there): a text replacing
+    // `erase` bytes; new sections past the end. A key written again: its first place, last value.
+    std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
+    std::map<std::string, std::size_t> newSections; // lower-case name -> position
+    std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
+    std::unordered_map<std::string, std::size_t> addedIndex;
+    for (const Write &write : writes) {
+        const SectionKeys *const keys = &KeysOf(write.section);
+        std::string value = write.value.toStdString();
+        if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
+            const std::size_t at = found->second + 1;
+            edits[{at, false}] = {EndOfLine(at).content - at, std::move(value)};
+            continue;
         }
-        d.batchChanged = true;
-        return;
+        std::size_t at = keys->exists ? EndOfLine(keys->anchor).next : 0;
+        if (!keys->exists) {
+            const auto [position, isNew] = newSections.try_emplace(
+                Lower(write.section), text_.size() + 1 + newSections.size());
+            at = position->second;
+            if (isNew)
+                edits[{at, true}] = {0, "[" + std::string(write.section) + "]" +
+                                            std::string(lineEnd_)};
+        }
+        const auto [index, isNew] =
+            addedIndex.try_emplace(Lower(write.section) + '\n' + Lower(write.key), added.size());
+        if (isNew)
+            added.emplace_back(at, write.key, std::move(value));
+        else
+            std::get<2>(added[index->second]) = std::move(value);
     }
-    d.CheckWrite(section, key, value);
-    d.Refresh();
-    d.ThrowIfUnreadable();
-    d.Set(section, key, value);
-    d.Save();
-}
-
-TIniFile::ReadSnapshot::ReadSnapshot(TIniFile &file) : file_(file)
-{
-    ++file_.d_->snapshotDepth;
-}
-
-TIniFile::ReadSnapshot::~ReadSnapshot()
-{
-    if (--file_.d_->snapshotDepth == 0)
-        file_.d_->snapshotLooked = false;
-}
-
-// Batches do not nest: the file has one set of pending writes.
-TIniFile::WriteBatch::WriteBatch(TIniFile &file) : file_(file)
-{
-    State &d = *file_.d_;
-    Q_ASSERT(!d.batchOpen);
-    d.Refresh();
-    d.batchOpen = true;
-    d.batchChanged = false;
-    d.batchRefusal.reset();
-}
-
-TIniFile::WriteBatch::~WriteBatch()
-{
-    if (committed_)
-        return;
-    State &d = *file_.d_;
-    d.batchOpen = false;
-    if (d.batchChanged)
-        d.Forget();
-}
-
-void TIniFile::WriteBatch::Commit()
-{
-    if (committed_)
-        return;
-    committed_ = true;
-    State &d = *file_.d_;
-    d.batchOpen = false;
-    if (d.batchRefusal) {
-        // A refused write ends the batch: writing the others would store half of it.
-        d.Forget();
-        throw FileError(*d.batchRefusal);
+    for (const auto &[at, key, value] : added)
+        edits.try_emplace({at, true}, 0, std::string())
+            .first->second.second.append(key)
+            .append("=")
+            .append(value)
+            .append(lineEnd_);
+    std::string out;
+    out.reserve(text_.size() + 64 * writes.size());
+    std::size_t copied = 0;
+    for (const auto &[where, edit] : edits) {
+        const std::size_t to = std::min(where.first, text_.size());
+        out.append(text_, copied, to - copied);
+        copied = to + edit.first;
+        if (where.second && out.size() > start_ && out.back() != '\n' && out.back() != '\r')
+            out.append(lineEnd_); // new lines start on a line of their own
+        if (where.first > text_.size() && out.size() > start_)
+            out.append(lineEnd_); // a blank line before a new section
+        out.append(edit.second);
     }
-    if (d.batchChanged)
-        d.Save();
+    out.append(text_, copied);
+    if (!utf16_)
+        return out;
+    QStringEncoder encoder(*utf16_, QStringConverter::Flag::WriteBom);
+    const QByteArray bytes = encoder(QString::fromStdString(out));
+    return {bytes.constData(), std::size_t(bytes.size())};
+}
+
+TIniFile::TIniFile(const QString &fileName)
+    : fileName_(fileName.contains(QLatin1Char('/'))
+                    ? QFileInfo(fileName).absoluteFilePath()
+                    : QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
+                          .filePath(fileName))
+{
+}
+
+IniText TIniFile::Read() const
+{
+    FileContent content = ReadBetweenSaves(fileName_);
+    return IniText(std::move(content.bytes), std::move(content.failure));
+}
+
+void TIniFile::WriteStrings(std::span<const Entry> entries)
+{
+    for (const Entry &entry : entries) {
+        const auto refuse = [&](FileError::Failure failure) {
+            throw FileError(failure, fileName_, 0, QString::fromLatin1(entry.section),
+                            QString::fromLatin1(entry.key));
+        };
+        if (!IsValidName(entry.section, true) || !IsValidName(entry.key, false))
+            refuse(FileError::Failure::InvalidName);
+        if (entry.value.contains(QLatin1Char('\n')) || entry.value.contains(QLatin1Char('\r')))
+            refuse(FileError::Failure::LineBreakInValue);
+        if (entry.value.contains(QChar(u'\0')))
+            refuse(FileError::Failure::NulInValue);
+    }
+    ReplaceFile(fileName_,
+                [&](std::string &&current) { return IniText(std::move(current)).With(entries); });
 }

@@ -1,77 +1,96 @@
 #pragma once
 
-#include <QString>
-#include <memory>
-#include <string_view>
+#include "platform/FileError.h"
 
-// A profile (INI) file, read and written by section and key: the file object over IniText (the
-// text's parsing and serialising) and ReplaceFile (the atomic replacement).
-//
-// - Construction only remembers the name: a name without a directory lives in the
-//   application's configuration folder (~/.config/<application>/ on Linux), a name with a
-//   directory is used as given. Nothing is read or created until the first read or write.
-// - Reads see the file as it is on disk now (it is parsed again when its identity, size or
-//   modification time changed); a ReadSnapshot makes a run of reads look at the disk once. A
-//   file that cannot be read (also a FIFO, socket or device in its place, never waited on) reads
-//   as empty.
-// - Every write replaces the whole file atomically (ReplaceFile); a WriteBatch turns many writes
-//   into one replacement. Every line the program does not write stays as it stood; new sections
-//   and keys are added in the order they are first written; a key written again keeps its place.
-//   What was written stays in memory as the file's content. A failed write raises FileError and
-//   leaves the file, and what memory holds of it, as they were.
-// - A value holding a line break or NUL, and a name that would read back as something else,
-//   are refused with FileError, so no text can add a line, key or section to the file.
-// Section and key names are matched without regard to case.
+#include <QStringConverter>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+// A profile (INI) file's text as read: the file's own bytes, every line kept as it stood.
+// - Lines end at LF, CR LF or CR. After leading blanks a line is a header ("[name]", blanks
+//   around the name and text after ']' ignored), a comment (';', '#'), a key ("key=value",
+//   blanks around both trimmed), or any other line ("keyonly", "[name" without ']', "=value"),
+//   which means nothing. Keys before the first header belong to the section "".
+// - Names match without regard to ASCII case; a repeated key reads as its last value, a repeated
+//   section is one section.
+// - A UTF-8 byte order mark stays; a UTF-16 file (with its mark) is read as the same text and
+//   written back as UTF-16. Keys are indexed per section at the first lookup in it; the sections
+//   never asked about cost one search for '[' over their bytes.
+class IniText
+{
+public:
+    explicit IniText(std::string fileBytes, std::optional<FileError> failure = {});
+
+    // Why the file could not be read (also that it does not exist): it then reads as empty.
+    [[nodiscard]] const std::optional<FileError> &Failure() const { return failure_; }
+
+    // The value's UTF-8 bytes, or nothing when the key is absent.
+    [[nodiscard]] std::optional<std::string_view> Find(std::string_view section,
+                                                       std::string_view key) const;
+    // The key's text as an integer, or defaultValue when absent or no integer.
+    [[nodiscard]] int ReadInteger(std::string_view section, std::string_view key,
+                                  int defaultValue) const;
+    // The key's whole text (empty when present with an empty value), or defaultValue.
+    [[nodiscard]] QString ReadString(std::string_view section, std::string_view key,
+                                     const QString &defaultValue) const;
+
+    struct Write {
+        std::string_view section;
+        std::string_view key;
+        QString value; // free of what breaks a line
+    };
+    // The file's bytes with the writes made, all others as they were: a written key's value
+    // replaced in the line it reads from; a new key after its section's last key (or header); a
+    // new section at the end after a blank line; new lines in the file's first line end (LF in
+    // a file without one). A key written twice keeps its first place and its last value.
+    [[nodiscard]] std::string With(std::span<const Write> writes) const;
+
+private:
+    struct SectionKeys {
+        bool exists = false;
+        std::size_t anchor = 0; // the content end of its last key line, or of its first header
+        std::unordered_map<std::string, std::size_t> keys; // lower-case name -> its last '='
+    };
+    struct LineEnd {
+        std::size_t content, next; // where the line's content ends, where the next line starts
+    };
+
+    [[nodiscard]] LineEnd EndOfLine(std::size_t at) const;
+    [[nodiscard]] const SectionKeys &KeysOf(std::string_view section) const;
+
+    std::string text_;      // the file's bytes (a UTF-16 file's text as UTF-8)
+    std::size_t start_ = 0; // after a UTF-8 byte order mark
+    std::optional<QStringConverter::Encoding> utf16_;
+    std::string_view lineEnd_ = "\n";
+    std::vector<std::uint32_t> headers_; // where headers' lines start, after the part before any
+    std::optional<FileError> failure_;
+    mutable std::map<std::string, SectionKeys, std::less<>> asked_; // by lower-case name
+};
+
+// A profile (INI) file by name: one without a directory lives in the application's configuration
+// folder (~/.config/<application>/). Every read reads the file (one that cannot be read reads as
+// empty and says why); every write reads it and replaces it whole (ReplaceFile). A value holding
+// a line break or NUL and a name that would read back as something else are refused with
+// FileError before anything is touched; a failed write leaves the file as it was.
 class TIniFile
 {
 public:
     explicit TIniFile(const QString &fileName);
-    ~TIniFile();
-    TIniFile(const TIniFile &) = delete;
-    TIniFile &operator=(const TIniFile &) = delete;
 
-    // The full path of the file.
-    [[nodiscard]] const QString &FileName() const;
+    [[nodiscard]] const QString &FileName() const { return fileName_; }
 
-    // The integer written as the key's text, or defaultValue when the key is absent or its
-    // text is no integer.
-    [[nodiscard]] int ReadInteger(std::string_view section, std::string_view key, int defaultValue);
-    // The key's whole text (empty when present with an empty value), or defaultValue when absent.
-    [[nodiscard]] QString ReadString(std::string_view section, std::string_view key,
-                                     const QString &defaultValue);
-    void WriteString(std::string_view section, std::string_view key, const QString &value);
+    [[nodiscard]] IniText Read() const;
 
-    // While alive, reads do not look at the disk again after the first one.
-    class ReadSnapshot
-    {
-    public:
-        explicit ReadSnapshot(TIniFile &file);
-        ~ReadSnapshot();
-        ReadSnapshot(const ReadSnapshot &) = delete;
-        ReadSnapshot &operator=(const ReadSnapshot &) = delete;
-
-    private:
-        TIniFile &file_;
-    };
-
-    // While alive, writes are collected in memory; Commit() writes them as one replacement of
-    // the file (raising FileError on failure). Destroyed without Commit(), the collected writes
-    // are dropped and the file is untouched.
-    class WriteBatch
-    {
-    public:
-        explicit WriteBatch(TIniFile &file);
-        ~WriteBatch();
-        WriteBatch(const WriteBatch &) = delete;
-        WriteBatch &operator=(const WriteBatch &) = delete;
-        void Commit();
-
-    private:
-        TIniFile &file_;
-        bool committed_ = false;
-    };
+    using Entry = IniText::Write;
+    // All entries in one replacement of the file; none when one of them is refused.
+    void WriteStrings(std::span<const Entry> entries);
 
 private:
-    struct State;
-    std::unique_ptr<State> d_;
+    QString fileName_;
 };

@@ -2,6 +2,7 @@
 
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "report/BillsExport.h"
 #include "report/BillsReader.h"
 #include "ui/BillsTableModel.h"
@@ -125,7 +126,7 @@ void BillsWindow::Open(const QString &path)
                                                       : QStringLiteral("není to obyčejný soubor")));
     std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!file)
-        throw Exception(CannotRead(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Exception(CannotRead(path, SystemErrorText(errno)));
     tariffModel_.LoadRates();
     QStringList notes;
     BillsPrices prices;

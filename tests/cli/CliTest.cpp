@@ -588,7 +588,8 @@ void CliTest::ratesFileThatCannotBeUsed_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("missing") << "missing" << QByteArray()
                              << QString::fromLocal8Bit(std::strerror(ENOENT));
-    QTest::newRow("a folder") << "folder" << QByteArray() << "je to složka";
+    QTest::newRow("a folder") << "folder" << QByteArray()
+                              << QString::fromLocal8Bit(std::strerror(EISDIR));
     QTest::newRow("a FIFO without a writer")
         << "fifo" << QByteArray() << "není to obyčejný soubor, ale pojmenovaná roura (FIFO)";
     QTest::newRow("a device") << "device" << QByteArray()

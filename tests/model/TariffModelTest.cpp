@@ -97,6 +97,21 @@ TEST_F(TariffModelTest, MissingKeysKeepTheirCurrentRate)
     EXPECT_EQ(model->Rates(), expected);
 }
 
+// A key the file lacks keeps the rate in force, as its own text read back (15 significant
+// digits), not the built-in default: here the rates a load before this one put in force.
+TEST_F(TariffModelTest, AMissingKeyKeepsTheRateInForceNotTheDefault)
+{
+    const auto model = Start();
+    TariffModelTestAccess::SetRate(*model, 0, 99);
+    TariffModelTestAccess::SetRate(*model, 1, 1.0 / 3);
+    WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vn=7\n");
+    model->LoadRates();
+    EXPECT_EQ(model->Rates()[0], 99.0);
+    EXPECT_EQ(model->Rates()[1], 0.333333333333333);
+    EXPECT_EQ(model->Rates()[2], 7.0);
+    EXPECT_EQ(model->Rates()[3], DefaultRateTable()[3]);
+}
+
 TEST_F(TariffModelTest, TheTextZeroLoadsAsAZeroRate)
 {
     WriteAll(path, "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=0\nEr__Vm=0,00\n");
@@ -120,8 +135,9 @@ TEST_F(TariffModelTest, ABadTextRestoresTheDefaultsSilently)
         EXPECT_EQ(model.RatesSaved(), 0);
         EXPECT_EQ(refreshed, 1);
         TIniFile check(path);
-        EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
-        EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vm", QStringLiteral("gone")), QString(bad));
+        EXPECT_EQ(check.Read().ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
+        EXPECT_EQ(check.Read().ReadString("EUROTEL", "Er__Vm", QStringLiteral("gone")),
+                  QString(bad));
     }
 }
 
@@ -165,7 +181,7 @@ TEST_F(TariffModelTest, ASaveRoundTripsThroughTheFile)
     }
     const auto restarted = Start();
     EXPECT_EQ(restarted->Rates(), edited);
-    EXPECT_EQ(TIniFile(path).ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("1"));
+    EXPECT_EQ(TIniFile(path).Read().ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("1"));
 }
 
 TEST_F(TariffModelTest, TheFirstSaveHasTheFixedLayout)
@@ -190,8 +206,8 @@ TEST_F(TariffModelTest, RestoreWritesTheFlagAndKeepsTheSavedKeys)
     EXPECT_EQ(model->Rates(), DefaultRateTable());
     EXPECT_EQ(model->RatesSaved(), 0);
     TIniFile check(path);
-    EXPECT_EQ(check.ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
-    EXPECT_EQ(check.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("1"));
+    EXPECT_EQ(check.Read().ReadString("ZKOUSKA", "Zkouska", {}), QStringLiteral("0"));
+    EXPECT_EQ(check.Read().ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("1"));
     EXPECT_EQ(Start()->Rates(), DefaultRateTable());
 }
 

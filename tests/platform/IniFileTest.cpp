@@ -19,7 +19,9 @@
 #include <random>
 #include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <vector>
 
 namespace
@@ -70,6 +72,18 @@ protected:
 
 // Expects `action` to raise FileError of `failure` on `path` whose message names every one of
 // `parts`. The platform's messages are neutral: the file, what failed and the system's reason.
+// A literal's bytes, NUL bytes included.
+template <std::size_t N> QByteArray Bytes(const char (&text)[N])
+{
+    return QByteArray(text, N - 1);
+}
+
+// One replacement of the file with the given entries.
+void Write(TIniFile &file, std::initializer_list<TIniFile::Entry> entries)
+{
+    file.WriteStrings(std::vector<TIniFile::Entry>(entries));
+}
+
 template <typename Action>
 void ExpectFileError(Action &&action, FileError::Failure failure, const QString &path,
                      const QStringList &parts = {})
@@ -91,8 +105,9 @@ TEST_F(IniFileTest, ConstructionAndReadingCreateNothing)
     const QString path = Path(QStringLiteral("sub/RODARO.INI"));
     TIniFile file(path);
     EXPECT_EQ(file.FileName(), path);
-    EXPECT_EQ(file.ReadString("ZKOUSKA", "Zkouska", QStringLiteral("d")), QStringLiteral("d"));
-    EXPECT_EQ(file.ReadInteger("ZKOUSKA", "Zkouska", 7), 7);
+    EXPECT_EQ(file.Read().ReadString("ZKOUSKA", "Zkouska", QStringLiteral("d")),
+              QStringLiteral("d"));
+    EXPECT_EQ(file.Read().ReadInteger("ZKOUSKA", "Zkouska", 7), 7);
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("sub"))));
 }
 
@@ -115,7 +130,7 @@ TEST_F(IniFileTest, ReadStringTellsAbsentFromEmpty)
         {"A", "Whole", QStringLiteral("10,4 ; no comment = here")},
     };
     for (const Case &c : cases) {
-        const QString got = file.ReadString(c.section, c.key, def);
+        const QString got = file.Read().ReadString(c.section, c.key, def);
         EXPECT_EQ(got, c.expected) << c.section << "/" << c.key;
         EXPECT_EQ(got.isEmpty(), c.expected.isEmpty());
     }
@@ -155,202 +170,212 @@ TEST_F(IniFileTest, ReadIntegerTakesOnlyAWholeDecimalInteger)
     TIniFile file(Path());
     for (size_t i = 0; i < cases.size(); ++i) {
         const std::string key = NumberedKey("K", i);
-        EXPECT_EQ(file.ReadInteger("N", key, def), cases[i].second)
+        EXPECT_EQ(file.Read().ReadInteger("N", key, def), cases[i].second)
             << "text \"" << cases[i].first.toStdString() << "\"";
     }
-    EXPECT_EQ(file.ReadInteger("N", "Absent", def), def);
+    EXPECT_EQ(file.Read().ReadInteger("N", "Absent", def), def);
 }
 
 TEST_F(IniFileTest, NamesMatchWithoutRegardToCase)
 {
-    WriteRaw(Path(), "[Zkouska]\nZKOUSKA=1\n");
+    WriteRaw(Path(), "top=0\n[Zkouska]\nZKOUSKA=1\n[ A ]\nk = 1 \n=skip\nkeyonly\n; c=2\n[B\nq=3\n"
+                     "[a]\nK=4\n[C]\nempty=\nlone\rcr=5\n");
+    const IniText text = TIniFile(Path()).Read();
+    const std::pair<std::pair<const char *, const char *>, std::optional<std::string>> cases[] = {
+        {{"", "top"}, "0"},     {{"zkouska", "Zkouska"}, "1"},
+        {{"A", "k"}, "4"},      {{"a", "q"}, "3"},
+        {{"A", "keyonly"}, {}}, {{"A", ";c"}, {}},
+        {{"B", "q"}, {}},       {{"c", "EMPTY"}, ""},
+        {{"C", "cr"}, "5"},     {{"C", "lone"}, {}},
+        {{"D", "k"}, {}},
+    };
+    for (const auto &[name, expected] : cases) {
+        const auto got = text.Find(name.first, name.second);
+        EXPECT_EQ(got ? std::optional<std::string>(*got) : std::nullopt, expected)
+            << name.first << "/" << name.second;
+    }
     TIniFile file(Path());
-    EXPECT_EQ(file.ReadInteger("ZKOUSKA", "zkouska", 0), 1);
-    file.WriteString("zkouska", "Zkouska", QStringLiteral("2"));
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[Zkouska]\nZKOUSKA=2\n"));
+    Write(file, {{"zkouska", "zkouska", QStringLiteral("2")}});
+    EXPECT_TRUE(ReadRaw(Path()).startsWith("top=0\n[Zkouska]\nZKOUSKA=2\n[ A ]"));
 }
 
 TEST_F(IniFileTest, ReadsSeeTheFileAsItIsNow)
 {
     WriteRaw(Path(), "[A]\nk=1\n");
     TIniFile file(Path());
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("1"));
+    EXPECT_EQ(file.Read().ReadString("A", "k", {}), QStringLiteral("1"));
 
     // Rewritten in place with the same size, and the old modification time put back.
     const struct stat before = StatOf(Path());
     WriteRaw(Path(), "[A]\nk=2\n");
     const timespec times[2] = {before.st_atim, before.st_mtim};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(Path()).constData(), times, 0), 0);
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("2"));
-
-    // Replaced by another file under the same name.
-    WriteRaw(Path(QStringLiteral("new")), "[A]\nk=3\n");
-    ASSERT_TRUE(QFile::remove(Path()));
-    ASSERT_TRUE(QFile::rename(Path(QStringLiteral("new")), Path()));
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("3"));
+    EXPECT_EQ(file.Read().ReadString("A", "k", {}), QStringLiteral("2"));
 
     ASSERT_TRUE(QFile::remove(Path()));
-    EXPECT_EQ(file.ReadString("A", "k", QStringLiteral("gone")), QStringLiteral("gone"));
+    EXPECT_EQ(file.Read().ReadString("A", "k", QStringLiteral("gone")), QStringLiteral("gone"));
 }
 
-TEST_F(IniFileTest, ReadSnapshotLooksAtTheDiskOnce)
+// What could not be read reads as empty, and Failure() says why: a caller that must have the
+// file (the command line's --rates) can tell the user.
+TEST_F(IniFileTest, AFileThatCannotBeReadReadsAsEmptyAndSaysWhy)
 {
-    WriteRaw(Path(), "[A]\nk=1\n");
-    TIniFile file(Path());
-    {
-        const TIniFile::ReadSnapshot snapshot(file);
-        EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("1"));
-        WriteRaw(Path(), "[A]\nk=22\n");
-        EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("1"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(Path(QStringLiteral("fifo"))).constData(), 0644), 0);
+    ASSERT_TRUE(QDir(dir_.path()).mkdir(QStringLiteral("folder")));
+    WriteRaw(Path(QStringLiteral("plain")), "[A]\nk=1\n");
+    struct Case {
+        const char *name;
+        std::optional<FileError::Failure> failure;
+        int systemError;
+    };
+    const Case cases[] = {
+        {"plain", std::nullopt, 0},
+        {"absent", FileError::Failure::Read, ENOENT},
+        {"plain/below", FileError::Failure::Read, ENOTDIR},
+        {"folder", FileError::Failure::Read, EISDIR},
+        {"fifo", FileError::Failure::NotRegularFile, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const IniText text = TIniFile(Path(QLatin1String(c.name))).Read();
+        EXPECT_EQ(text.Failure() ? std::optional(text.Failure()->What()) : std::nullopt, c.failure);
+        if (text.Failure()) {
+            EXPECT_EQ(text.Failure()->SystemError(), c.systemError);
+            EXPECT_EQ(text.Find("A", "k"), std::nullopt);
+        }
     }
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("22"));
+    EXPECT_EQ(TIniFile(Path(QStringLiteral("fifo"))).Read().Failure()->FileType(),
+              QStringLiteral("FIFO"));
 }
 
 TEST_F(IniFileTest, AValueReadsAsAllItsCharacters)
 {
     // A byte order mark at a value's start and a cut-off sequence at its end both stay visible,
-    // so such a rate is no number instead of a quietly different one.
-    WriteRaw(Path(), "[EUROTEL]\nEr__Vs=\xEF\xBB\xBF"
-                     "2,8\nEr__Vm=2,8\xD2\nEr__Vn=\xEF\xBB\xBF"
-                     "2,8\xD2\n");
-    TIniFile file(Path());
-    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("\uFEFF"
+    // so such a rate is no number instead of a quietly different one; so does a NUL byte.
+    WriteRaw(Path(), Bytes("[EUROTEL]\nEr__Vs=\xEF\xBB\xBF"
+                           "2,8\nEr__Vm=2,8\xD2\nEr__Vn=\xEF\xBB\xBF"
+                           "2,8\xD2\nEr__Js=1\0,5\n"));
+    const IniText text = TIniFile(Path()).Read();
+    EXPECT_EQ(text.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("\uFEFF"
                                                                        "2,8"));
-    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vm", {}), QStringLiteral("2,8\uFFFD"));
-    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vn", {}), QStringLiteral("\uFEFF"
+    EXPECT_EQ(text.ReadString("EUROTEL", "Er__Vm", {}), QStringLiteral("2,8\uFFFD"));
+    EXPECT_EQ(text.ReadString("EUROTEL", "Er__Vn", {}), QStringLiteral("\uFEFF"
                                                                        "2,8\uFFFD"));
+    EXPECT_EQ(text.ReadString("EUROTEL", "Er__Js", {}),
+              QStringLiteral("1") + QChar(u'\0') + QStringLiteral(",5"));
 }
 
-TEST_F(IniFileTest, LoadsBomAndCrLfAndKeepsWhatItDoesNotWrite)
+struct WriteCase {
+    const char *name;
+    QByteArray file;
+    std::vector<TIniFile::Entry> writes;
+    QByteArray expected;
+};
+
+// Every byte of the file stays as it was but the values written and the lines added: those in
+// the file's own line end, after its byte order mark; a written key's line keeps its name, its
+// spacing before '=' and its end; a new key follows its section's last key, a new section comes
+// last after a blank line.
+TEST_F(IniFileTest, WritesChangeOnlyTheirLines)
 {
-    WriteRaw(Path(), "\xEF\xBB\xBF; Sazby upraven\xC3\xA9 ru\xC4\x8Dn\xC4\x9B\r\n"
-                     "\r\n"
-                     "; Eurotel\r\n"
-                     "[EUROTEL]\r\n"
-                     "Er__Vs=10,4\r\n"
-                     "; pozn\xC3\xA1mka\r\n"
-                     "Neznamy=ponechat\r\n"
-                     "Er__Vm=3\r\n"
-                     "\r\n"
-                     "[JINY]\r\n"
-                     "X=1\r\n"
-                     "; na konci\r\n");
-    TIniFile file(Path());
-    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("10,4"));
-    EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vm", {}), QStringLiteral("3"));
-
-    file.WriteString("EUROTEL", "Er__Vs", QStringLiteral("11 Kč"));
-    file.WriteString("ZKOUSKA", "Zkouska", QStringLiteral("1"));
-
-    // Written back without the BOM and with LF line ends; every line keeps its place, the new
-    // section follows the last line after a blank line.
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("; Sazby upraven\xC3\xA9 ru\xC4\x8Dn\xC4\x9B\n"
-                                          "\n"
-                                          "; Eurotel\n"
-                                          "[EUROTEL]\n"
-                                          "Er__Vs=11 K\xC4\x8D\n"
-                                          "; pozn\xC3\xA1mka\n"
-                                          "Neznamy=ponechat\n"
-                                          "Er__Vm=3\n"
-                                          "\n"
-                                          "[JINY]\n"
-                                          "X=1\n"
-                                          "; na konci\n"
-                                          "\n"
-                                          "[ZKOUSKA]\n"
-                                          "Zkouska=1\n"));
-    EXPECT_EQ(TIniFile(Path()).ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("11 Kč"));
-}
-
-TEST_F(IniFileTest, LoadsUtf16WithByteOrderMark)
-{
-    const QString text = QStringLiteral("[EUROTEL]\r\nEr__Vs=10,4\r\nPozn=Kč\r\n");
-    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
-        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
-        WriteRaw(Path(), encoder(text));
+    const WriteCase cases[] = {
+        {"a value replaced, the name and line end as they stood",
+         "[S]\r\n  Key \t= old\r\n; c\r\n",
+         {{"s", "KEY", QStringLiteral("new")}},
+         "[S]\r\n  Key \t=new\r\n; c\r\n"},
+        {"the last of a repeated key",
+         "[S]\nk=1\n[T]\nx=0\n[s]\nK=2\nz=3\n",
+         {{"S", "k", QStringLiteral("9")}},
+         "[S]\nk=1\n[T]\nx=0\n[s]\nK=9\nz=3\n"},
+        {"a new key after its section's last key, before comments and blanks",
+         "[S]\nk=1\nkeyonly\n; end of S\n\n[T]\n",
+         {{"S", "n", QStringLiteral("2")}, {"S", "m", QStringLiteral("3")}},
+         "[S]\nk=1\nn=2\nm=3\nkeyonly\n; end of S\n\n[T]\n"},
+        {"a new key in a section without keys follows its header",
+         "[S] trailing text\r; c\r",
+         {{"S", "n", QStringLiteral("2")}},
+         "[S] trailing text\rn=2\r; c\r"},
+        {"new sections at the end, each after a blank line, in the order first written",
+         "x=1",
+         {{"A", "a", QStringLiteral("1")},
+          {"B", "b", QStringLiteral("2")},
+          {"a", "c", QStringLiteral("3")}},
+         "x=1\n\n[A]\na=1\nc=3\n\n[B]\nb=2\n"},
+        {"a key written twice: its first place, its last value",
+         "[S]\r\nk=1\r\n",
+         {{"S", "k", QStringLiteral("2")},
+          {"T", "n", QStringLiteral("3")},
+          {"s", "K", QStringLiteral("4")},
+          {"T", "N", QStringLiteral("5")}},
+         "[S]\r\nk=4\r\n\r\n[T]\r\nn=5\r\n"},
+        {"a broken header is no section: its keys stay in the section before",
+         "[S]\n[half\nk=1\n",
+         {{"S", "k", QStringLiteral("2")}},
+         "[S]\n[half\nk=2\n"},
+        {"a byte order mark stays first, NUL bytes and bad UTF-8 stay",
+         Bytes("\xEF\xBB\xBF; \xC3\x28\0\n[S]\nk=1\0\n"),
+         {{"S", "k", QStringLiteral("2")}, {"N", "n", QStringLiteral("3")}},
+         Bytes("\xEF\xBB\xBF; \xC3\x28\0\n[S]\nk=2\n\n[N]\nn=3\n")},
+        {"a value replaced and a key added after a last line without its end",
+         "[S]\r\nk=",
+         {{"S", "k", QStringLiteral("1")}, {"S", "n", QStringLiteral("2")}},
+         "[S]\r\nk=1\r\nn=2\r\n"},
+        {"a file of a byte order mark only",
+         "\xEF\xBB\xBF",
+         {{"A", "a", QStringLiteral("1")}},
+         "\xEF\xBB\xBF[A]\na=1\n"},
+    };
+    for (const WriteCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteRaw(Path(), c.file);
         TIniFile file(Path());
-        EXPECT_EQ(file.ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("10,4"));
-        EXPECT_EQ(file.ReadString("EUROTEL", "Pozn", {}), QStringLiteral("Kč"));
+        file.WriteStrings(c.writes);
+        EXPECT_EQ(ReadRaw(Path()), c.expected);
     }
 }
 
-// A duplicate key reads as its last value; a write changes that line, and every line stays.
-TEST_F(IniFileTest, DuplicateKeyReadsAsItsLastValue)
+TEST_F(IniFileTest, Utf16StaysUtf16)
 {
-    WriteRaw(Path(), "[A]\nk=1\nm=2\nK=3\n");
-    TIniFile file(Path());
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("3"));
-    file.WriteString("A", "m", QStringLiteral("4"));
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\nm=4\nK=3\n"));
-    file.WriteString("A", "k", QStringLiteral("5"));
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\nm=4\nK=5\n"));
-    EXPECT_EQ(TIniFile(Path()).ReadString("A", "K", {}), QStringLiteral("5"));
+    const QString before = QStringLiteral("; Kč\r\n[EUROTEL]\r\nEr__Vs=10,4\r\n");
+    const QString after = QStringLiteral("; Kč\r\n[EUROTEL]\r\nEr__Vs=2\r\nEr__Vm=3\r\n");
+    for (const auto encoding : {QStringConverter::Utf16LE, QStringConverter::Utf16BE}) {
+        const auto encoded = [&](const QString &text) {
+            QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+            return QByteArray(encoder(text));
+        };
+        WriteRaw(Path(), encoded(before));
+        TIniFile file(Path());
+        EXPECT_EQ(file.Read().ReadString("EUROTEL", "Er__Vs", {}), QStringLiteral("10,4"));
+        Write(file, {{"EUROTEL", "Er__Vs", QStringLiteral("2")},
+                     {"EUROTEL", "Er__Vm", QStringLiteral("3")}});
+        EXPECT_EQ(ReadRaw(Path()), encoded(after));
+    }
 }
 
 // A file written from scratch: sections and keys in the order first written, "key=value" with
-// no spaces, one blank line between sections; a key written again keeps its place.
+// no spaces, one blank line between sections, LF line ends; a key written again keeps its place.
 TEST_F(IniFileTest, FileWrittenFromScratchKeepsTheOrderOfFirstWrites)
 {
     TIniFile file(Path(QStringLiteral("new/RODARO.INI")));
-    file.WriteString("ZKOUSKA", "Zkouska", QStringLiteral("1"));
-    file.WriteString("EUROTEL", "Er__Vs", QStringLiteral("10,4"));
-    file.WriteString("EUROTEL", "Er__Vm", QStringLiteral("2"));
-    file.WriteString("ZKOUSKA", "Zkouska", QStringLiteral("0"));
-    file.WriteString("EUROTEL", "Er__Vs", QString());
+    Write(file, {{"ZKOUSKA", "Zkouska", QStringLiteral("1")},
+                 {"EUROTEL", "Er__Vs", QStringLiteral("10,4")},
+                 {"EUROTEL", "Er__Vm", QStringLiteral("2")}});
+    Write(file, {{"ZKOUSKA", "Zkouska", QStringLiteral("0")}, {"EUROTEL", "Er__Vs", QString()}});
     EXPECT_EQ(ReadRaw(file.FileName()),
               QByteArray("[ZKOUSKA]\nZkouska=0\n\n[EUROTEL]\nEr__Vs=\nEr__Vm=2\n"));
+    EXPECT_EQ(DirectoryEntries(), QStringList{QStringLiteral("new")});
 }
 
-TEST_F(IniFileTest, EveryWriteOutsideABatchReplacesTheFile)
+TEST_F(IniFileTest, ManyKeysAreAllFound)
 {
-    TIniFile file(Path());
-    file.WriteString("A", "k", QStringLiteral("1"));
-    const ino_t first = StatOf(Path()).st_ino;
-    file.WriteString("A", "k", QStringLiteral("2"));
-    EXPECT_NE(StatOf(Path()).st_ino, first);
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=2\n"));
-    EXPECT_EQ(DirectoryEntries(), QStringList{QStringLiteral("RODARO.INI")});
-}
-
-TEST_F(IniFileTest, BatchWritesOnceAtCommit)
-{
-    WriteRaw(Path(), "[A]\nk=1\n");
-    const ino_t original = StatOf(Path()).st_ino;
-    TIniFile file(Path());
-    {
-        TIniFile::WriteBatch batch(file);
-        file.WriteString("A", "k", QStringLiteral("2"));
-        file.WriteString("B", "m", QStringLiteral("3"));
-        EXPECT_EQ(file.ReadString("B", "m", {}), QStringLiteral("3"));
-        EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\n"));
-        EXPECT_EQ(StatOf(Path()).st_ino, original);
-        batch.Commit();
-    }
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=2\n\n[B]\nm=3\n"));
-    EXPECT_NE(StatOf(Path()).st_ino, original);
-
-    const ino_t committed = StatOf(Path()).st_ino;
-    TIniFile::WriteBatch(file).Commit();
-    EXPECT_EQ(StatOf(Path()).st_ino, committed) << "a batch without writes rewrote the file";
-}
-
-TEST_F(IniFileTest, DroppedBatchLeavesFileAndMemoryAsOnDisk)
-{
-    WriteRaw(Path(), "[A]\nk=1\n");
-    const QByteArray before = ReadRaw(Path());
-    TIniFile file(Path());
-    {
-        TIniFile::WriteBatch batch(file);
-        file.WriteString("A", "k", QStringLiteral("2"));
-        file.WriteString("B", "m", QStringLiteral("3"));
-    }
-    EXPECT_EQ(ReadRaw(Path()), before);
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("1"));
-    EXPECT_EQ(file.ReadString("B", "m", QStringLiteral("none")), QStringLiteral("none"));
-
-    // A later write must not carry the dropped ones along.
-    file.WriteString("A", "n", QStringLiteral("4"));
-    EXPECT_EQ(ReadRaw(Path()), QByteArray("[A]\nk=1\nn=4\n"));
+    QByteArray bytes = "[Mine]\n";
+    for (int i = 0; i < 20000; ++i)
+        bytes += "Klic" + QByteArray::number(i) + "=" + QByteArray::number(i * 7) + "\n";
+    WriteRaw(Path(), bytes);
+    const IniText text = TIniFile(Path()).Read();
+    for (int i = 0; i < 20000; i += 97)
+        ASSERT_EQ(text.Find("MINE", NumberedKey("klic", std::size_t(i))), std::to_string(i * 7));
+    EXPECT_EQ(text.Find("Mine", "Klic20000"), std::nullopt);
 }
 
 TEST_F(IniFileTest, WriteToAnImpossiblePlaceRaisesExceptionNamingFileAndReason)
@@ -372,44 +397,33 @@ TEST_F(IniFileTest, WriteToAnImpossiblePlaceRaisesExceptionNamingFileAndReason)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         TIniFile file(c.path);
-        ExpectFileError([&] { file.WriteString("A", "k", QStringLiteral("1")); }, c.failure, c.path,
-                        {c.path, c.reason});
         ExpectFileError(
             [&] {
-                TIniFile::WriteBatch batch(file);
-                file.WriteString("A", "k", QStringLiteral("1"));
-                batch.Commit();
+                Write(file, {{"A", "k", QStringLiteral("1")}});
             },
-            c.failure, c.path, {c.reason});
+            c.failure, c.path, {c.path, c.reason});
     }
     EXPECT_EQ(ReadRaw(Path(QStringLiteral("plain"))), QByteArray("not a directory"));
     EXPECT_TRUE(QFileInfo(Path()).isDir());
     EXPECT_TRUE(QDir(Path()).isEmpty());
 }
 
-TEST_F(IniFileTest, FailedWriteLeavesOldFileAndMemoryAsTheyWere)
+TEST_F(IniFileTest, FailedWriteLeavesTheOldFile)
 {
     const QByteArray before = "; kept\n[A]\nk=1\n";
     WriteRaw(Path(), before);
     TIniFile file(Path());
-    const QString longValue(200, QLatin1Char('9'));
     {
         const FileSizeLimit limit(64);
-        ExpectFileError([&] { file.WriteString("A", "k", longValue); }, FileError::Failure::Replace,
-                        Path(), {QStringLiteral("File too large")});
         ExpectFileError(
             [&] {
-                TIniFile::WriteBatch batch(file);
-                file.WriteString("A", "k", QStringLiteral("2"));
-                file.WriteString("B", "m", longValue);
-                batch.Commit();
+                Write(file, {{"A", "k", QStringLiteral("2")},
+                             {"B", "m", QString(200, QLatin1Char('9'))}});
             },
             FileError::Failure::Replace, Path(), {QStringLiteral("File too large")});
     }
     EXPECT_EQ(ReadRaw(Path()), before);
     EXPECT_EQ(DirectoryEntries(), QStringList{QStringLiteral("RODARO.INI")});
-    EXPECT_EQ(file.ReadString("A", "k", {}), QStringLiteral("1"));
-    EXPECT_EQ(file.ReadString("B", "m", QStringLiteral("none")), QStringLiteral("none"));
 }
 
 TEST_F(IniFileTest, ValueWithLineBreakOrNulIsRefusedAndNothingWritten)
@@ -428,16 +442,14 @@ TEST_F(IniFileTest, ValueWithLineBreakOrNulIsRefusedAndNothingWritten)
         const QString &value =
             valueOfRow; // a lambda may not capture a structured binding (clang 14)
         SCOPED_TRACE(value.toStdString());
-        ExpectFileError([&] { file.WriteString("A", "k", value); }, failure, Path(),
-                        {QStringLiteral("'k'")});
-        TIniFile::WriteBatch batch(file);
-        file.WriteString("A", "other", QStringLiteral("5"));
-        EXPECT_THROW(file.WriteString("A", "k", value), Exception);
-        // Even a caller that goes on to commit stores nothing of the batch.
-        EXPECT_THROW(batch.Commit(), Exception);
+        // The entries before the refused one are not written either.
+        ExpectFileError(
+            [&] {
+                Write(file, {{"A", "other", QStringLiteral("5")}, {"A", "k", value}});
+            },
+            failure, Path(), {QStringLiteral("'k'")});
     }
     EXPECT_EQ(ReadRaw(Path()), before);
-    EXPECT_EQ(file.ReadString("A", "other", QStringLiteral("none")), QStringLiteral("none"));
 }
 
 TEST_F(IniFileTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
@@ -451,8 +463,11 @@ TEST_F(IniFileTest, NamesThatWouldReadBackAsSomethingElseAreRefused)
         const char *const section = row.first;
         const char *const key = row.second;
         SCOPED_TRACE(std::string(section) + "/" + key);
-        ExpectFileError([&] { file.WriteString(section, key, QStringLiteral("1")); },
-                        FileError::Failure::InvalidName, Path());
+        ExpectFileError(
+            [&] {
+                Write(file, {{section, key, QStringLiteral("1")}});
+            },
+            FileError::Failure::InvalidName, Path());
     }
     EXPECT_FALSE(QFileInfo::exists(Path()));
 }
@@ -496,12 +511,14 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
     }
 
     {
-        TIniFile file(Path());
-        TIniFile::WriteBatch batch(file);
+        std::vector<std::string> keys;
         for (size_t i = 0; i < values.size(); ++i)
-            file.WriteString("S", NumberedKey("K", i), values[i]);
-        file.WriteString("T", "Z", QStringLiteral("end"));
-        batch.Commit();
+            keys.push_back(NumberedKey("K", i));
+        std::vector<TIniFile::Entry> entries;
+        for (size_t i = 0; i < values.size(); ++i)
+            entries.push_back({"S", keys[i], values[i]});
+        entries.push_back({"T", "Z", QStringLiteral("end")});
+        TIniFile(Path()).WriteStrings(entries);
     }
 
     const QList<QByteArray> lines = ReadRaw(Path()).split('\n');
@@ -513,7 +530,7 @@ TEST_F(IniFileTest, NoValueTextChangesTheFilesStructure)
             << lines[qsizetype(i) + 1].toStdString();
     EXPECT_EQ(lines.mid(qsizetype(values.size()) + 1), (QList<QByteArray>{"", "[T]", "Z=end", ""}));
 
-    TIniFile reread(Path());
+    const IniText reread = TIniFile(Path()).Read();
     for (size_t i = 0; i < values.size(); ++i)
         EXPECT_EQ(reread.ReadString("S", NumberedKey("K", i), QStringLiteral("absent")),
                   TrimmedOfBlanks(values[i]))
@@ -556,10 +573,10 @@ TEST_F(IniFileTest, NameWithoutDirectoryLivesInTheApplicationsConfigFolder)
 
     TIniFile file(QStringLiteral("RODARO.INI"));
     EXPECT_EQ(file.FileName(), folder + QStringLiteral("/RODARO.INI"));
-    EXPECT_EQ(file.ReadInteger("ZKOUSKA", "Zkouska", 0), 0);
+    EXPECT_EQ(file.Read().ReadInteger("ZKOUSKA", "Zkouska", 0), 0);
     EXPECT_FALSE(QFileInfo::exists(folder));
 
-    file.WriteString("ZKOUSKA", "Zkouska", QStringLiteral("0"));
+    Write(file, {{"ZKOUSKA", "Zkouska", QStringLiteral("0")}});
     EXPECT_EQ(ReadRaw(file.FileName()), QByteArray("[ZKOUSKA]\nZkouska=0\n"));
 }
 

@@ -101,10 +101,11 @@ TEST_F(FileStructureTest, NoFieldTextChangesTheFilesStructure)
         ASSERT_EQ(written.entries, expected.entries) << "round " << round;
         ASSERT_TRUE(written.strayLines.empty()) << "round " << round;
         // The program's own reader gets each text back, less the blanks a profile file trims.
+        const IniText reread = model.IniFile().Read();
         for (int k = 1; k <= RateCount; ++k) {
             const FieldRate field = RateOfField(k);
-            ASSERT_EQ(model.IniFile().ReadString(InfoOf(field.tariff->op).section,
-                                                 RateKey(*field.tariff, field.column), {}),
+            ASSERT_EQ(reread.ReadString(InfoOf(field.tariff->op).section,
+                                        RateKey(*field.tariff, field.column), {}),
                       TrimBlanks(texts[static_cast<std::size_t>(k - 1)]).toUtf8())
                 << "round " << round << ", Edit" << k;
         }

@@ -1,9 +1,10 @@
 #pragma once
 
 // An independent reading of the tariff file's structure, the way any plain profile-file reader
-// sees it: lines end at LF, CR LF or CR; "[name]" opens a section; "key=value" is a key with
-// everything after the first '=' as its value, byte for byte; ';' and '#' start comment lines.
-// It shares no code with the program's own reader, so it can judge what the writer produced.
+// sees it: a UTF-8 byte order mark at the start is no text; lines end at LF, CR LF or CR; "[name]"
+// opens a section; "key=value" is a key with everything after the first '=' as its value, byte for
+// byte; ';' and '#' start comment lines. It shares no code with the program's own reader, so it can
+// judge what the writer produced.
 
 #include "model/Catalogue.h"
 #include "model/RateTable.h"
@@ -48,6 +49,8 @@ struct IniStructure {
 {
     IniStructure result;
     std::string section;
+    if (bytes.starts_with("\xEF\xBB\xBF"))
+        bytes.remove_prefix(3);
     for (const std::string_view line : SplitLines(bytes)) {
         if (line.empty() || line.front() == ';' || line.front() == '#')
             continue;

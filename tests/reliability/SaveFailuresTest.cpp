@@ -4,12 +4,12 @@
 // restore set it before writing) and Rates stay as they were.
 
 #include "ReliabilitySupport.h"
-#include "tests/common/TariffModelTestAccess.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "platform/FileReplace.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SeparatorScope.h"
+#include "tests/common/TariffModelTestAccess.h"
 #include "tests/reliability/IniStructure.h"
 
 #include <QFileInfo>
@@ -21,6 +21,7 @@
 #include <functional>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <utility>
 
 namespace
 {
@@ -168,7 +169,7 @@ class FailingSync
 {
 public:
     FailingSync()
-        : previous_(SetSyncFunction([](int) {
+        : previous_(std::exchange(ReplaceSeams::sync, [](int) {
               ++calls;
               errno = EIO;
               return -1;
@@ -176,13 +177,13 @@ public:
     {
         calls = 0;
     }
-    ~FailingSync() { SetSyncFunction(previous_); }
+    ~FailingSync() { ReplaceSeams::sync = previous_; }
     FailingSync(const FailingSync &) = delete;
     FailingSync &operator=(const FailingSync &) = delete;
     static inline int calls = 0;
 
 private:
-    SyncFunction previous_;
+    int (*previous_)(int);
 };
 
 TEST_F(SaveFailuresTest, DataSyncFails)

@@ -1,22 +1,33 @@
 // The tariff file never harms what is not ours and never hangs: files of the user's beside the
 // tariff file or beside a linked file's target, FIFOs in the file's place or beside it, a line
 // without '=', the permissions of the file, and two programs saving at the same moment. Each
-// action that could hang runs in a child process under a watchdog.
+// action that could hang runs in a child process under a watchdog. Then what a demanding user's
+// machine does to the file: bytes of other systems (line ends, byte order marks, UTF-16, NUL), a
+// link whose target is not there yet, a file size limit, a file system whose rename is no single
+// step, no /proc, a file the user may not write, a file of another owner.
 
 #include "IniStructure.h"
 #include "ReliabilitySupport.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
+#include "platform/FileReplace.h"
 #include "tests/common/SeparatorScope.h"
 
+#include <QStringEncoder>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstring>
 #include <functional>
+#include <grp.h>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -278,6 +289,256 @@ TEST_F(TariffFileSafetyTest, TwoProgramsSavingAtOnceNeverFail)
     EXPECT_EQ(second.Finish(30s), "");
     EXPECT_GT(reads, 10);
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// The program's own line is written in the file's line end and every other byte stays: the
+// restore writes only the flag. (Saves used to make every line end LF, drop a leading byte order
+// mark, turn a NUL into U+FFFD and a UTF-16 file into UTF-8.)
+TEST_F(TariffFileSafetyTest, EveryByteOfTheUsersStays)
+{
+    const auto utf16 = [](QStringConverter::Encoding encoding, const QString &text) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder(text));
+    };
+    const QString wide = QStringLiteral("; Sazby ručně\r\n[ZKOUSKA]\r\nZkouska=%1\r\n");
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray after;
+    };
+    const Case cases[] = {
+        {"CR LF", "; a\r\n[ZKOUSKA]\r\nZkouska=1\r\n; b\r\n",
+         "; a\r\n[ZKOUSKA]\r\nZkouska=0\r\n; b\r\n"},
+        {"CR LF, a new section", "; a\r\n[Mine]\r\nk=1\r\n",
+         "; a\r\n[Mine]\r\nk=1\r\n\r\n[ZKOUSKA]\r\nZkouska=0\r\n"},
+        {"CR only, no end on the last line", "[Mine]\rk=1",
+         "[Mine]\rk=1\r\r[ZKOUSKA]\rZkouska=0\r"},
+        {"mixed line ends", "[ZKOUSKA]\r\nZkouska=1\n; x\r; y", "[ZKOUSKA]\r\nZkouska=0\n; x\r; y"},
+        {"the flag added to its section after its last key", "[ZKOUSKA]\r\nother=1",
+         "[ZKOUSKA]\r\nother=1\r\nZkouska=0\r\n"},
+        {"UTF-8 byte order mark", "\xEF\xBB\xBF[ZKOUSKA]\nZkouska=1\n",
+         "\xEF\xBB\xBF[ZKOUSKA]\nZkouska=0\n"},
+        {"a byte order mark only", "\xEF\xBB\xBF", "\xEF\xBB\xBF[ZKOUSKA]\nZkouska=0\n"},
+        {"NUL and bad UTF-8 in a line of the user's",
+         QByteArray("; a\0b\xC3\x28\n[ZKOUSKA]\nZkouska=1\n", 28),
+         QByteArray("; a\0b\xC3\x28\n[ZKOUSKA]\nZkouska=0\n", 28)},
+        {"UTF-16 LE", utf16(QStringConverter::Utf16LE, wide.arg(1)),
+         utf16(QStringConverter::Utf16LE, wide.arg(0))},
+        {"UTF-16 BE", utf16(QStringConverter::Utf16BE, wide.arg(1)),
+         utf16(QStringConverter::Utf16BE, wide.arg(0))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PutFileBytes(Path(), c.before));
+        TariffModel(Path()).RestoreDefaults();
+        EXPECT_EQ(FileBytes(Path()), c.after);
+    }
+    // A full save into a CR LF file with a byte order mark: new lines in CR LF, the mark first.
+    ASSERT_TRUE(PutFileBytes(Path(), "\xEF\xBB\xBF; a\r\n[EUROTEL]\r\nEr__Vs=1\r\n"));
+    TariffModel(Path()).SaveRates(DefaultFieldTexts());
+    const QByteArray saved = FileBytes(Path());
+    EXPECT_TRUE(saved.startsWith("\xEF\xBB\xBF; a\r\n[EUROTEL]\r\nEr__Vs=10,4\r\nEr__Vm="));
+    EXPECT_EQ(saved.count("\n"), saved.count("\r\n"));
+    EXPECT_EQ(ParseIniStructure(saved.toStdString()).entries.size(), std::size_t(RateCount + 1));
+}
+
+// A link whose target is not there yet (a dotfiles folder, a drive not yet filled): the save
+// creates the target and the link stays a link. (A save used to put a plain file in its place.)
+TEST_F(TariffFileSafetyTest, ASaveThroughADanglingLinkCreatesItsTarget)
+{
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("dotfiles")));
+    ASSERT_TRUE(QDir(dir_.path()).mkpath(QStringLiteral("config")));
+    const QString link = Path(QStringLiteral("config/RODARO.INI"));
+    ASSERT_EQ(::symlink("../dotfiles/RODARO.INI", QFile::encodeName(link).constData()), 0);
+    TariffModel model(link);
+    model.SaveRates(DefaultFieldTexts());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    const QByteArray target = FileBytes(Path(QStringLiteral("dotfiles/RODARO.INI")));
+    EXPECT_EQ(ParseIniStructure(target.toStdString()).entries,
+              ExpectedSaveStructure(DefaultFieldTexts()).entries);
+    model.RestoreDefaults();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_TRUE(FileBytes(Path(QStringLiteral("dotfiles/RODARO.INI"))).contains("Zkouska=0"));
+    EXPECT_EQ(EntriesOf(Path(QStringLiteral("config"))), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// Under a file size limit (ulimit -f) a save is an error the user reads, the file unchanged; in a
+// child that leaves SIGXFSZ as the system has it, so the program must see to it itself. (The
+// program used to be killed by the signal.)
+TEST_F(TariffFileSafetyTest, AFileSizeLimitIsAnErrorNotTheEndOfTheProgram)
+{
+    const QString path = Path();
+    TariffModel(path).SaveRates(DefaultFieldTexts());
+    const QByteArray before = FileBytes(path);
+    const std::string failure = InChildWithWatchdog([&]() -> std::string {
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{1024, 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            return "no limit could be set";
+        const std::string expected = QStringLiteral("Soubor s tarify „%1“ nelze uložit: %2")
+                                         .arg(path, QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                         .toStdString();
+        if (const std::string got = SaveError(path); got != expected)
+            return "\"" + got + "\" instead of \"" + expected + "\"";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// A rename as some FUSE and network file systems do it: the old file goes first, the new one
+// comes a moment later.
+int RenameInTwoSteps(const char *from, const char *to)
+{
+    ::unlink(to);
+    std::this_thread::sleep_for(1ms);
+    return ::rename(from, to);
+}
+
+// Three programs saving in loops on a file system without unnamed files (the O_TMPFILE path
+// switched off), whose rename leaves the file missing for a moment: every save succeeds, no save
+// takes the missing file for a new one (the user's section survives), no copy is left. (A save used
+// to read the file as missing and write it anew without the user's lines, and one program's sweep
+// removed another's copy: "No such file or directory".)
+TEST_F(TariffFileSafetyTest, ProgramsSavingWhereARenameIsTwoStepsKeepTheUsersLines)
+{
+    const QString path = Path();
+    ASSERT_TRUE(PutFileBytes(path, "; mine\n[Mine]\nkeep=1\n"));
+    const auto saver = [&](long long first) {
+        return [&, first]() -> std::string {
+            ReplaceSeams::rename = &RenameInTwoSteps;
+            ReplaceSeams::unnamedCopies = false; // such file systems have no O_TMPFILE
+            const auto end = std::chrono::steady_clock::now() + 2s;
+            long long saves = 0;
+            for (long long generation = first; std::chrono::steady_clock::now() < end;
+                 generation += 3, ++saves) {
+                try {
+                    TariffModel(path).SaveRates(GenerationTexts(generation));
+                } catch (const Exception &error) {
+                    return "save " + std::to_string(saves) +
+                           " failed: " + error.Message().toStdString();
+                }
+            }
+            return saves > 10 ? std::string() : "too few saves: " + std::to_string(saves);
+        };
+    };
+    Child first(saver(1));
+    Child second(saver(2));
+    Child third(saver(3));
+    EXPECT_EQ(first.Finish(30s), "");
+    EXPECT_EQ(second.Finish(30s), "");
+    EXPECT_EQ(third.Finish(30s), "");
+    const QByteArray bytes = FileBytes(path);
+    EXPECT_TRUE(bytes.startsWith("; mine\n[Mine]\nkeep=1\n")) << bytes.left(100).toStdString();
+    EXPECT_EQ(ParseIniStructure(bytes.toStdString()).entries.size(), std::size_t(RateCount + 2));
+    EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// Loads while another program saves, where a rename is two steps: a load waits for the save's
+// rename to end and so always finds the file, whole. (A load could find no file and start with
+// the defaults.)
+TEST_F(TariffFileSafetyTest, LoadsNeverFindTheFileMissingDuringASave)
+{
+    const QString path = Path();
+    TariffModel(path).SaveRates(GenerationTexts(1));
+    Child saver([&]() -> std::string {
+        ReplaceSeams::rename = &RenameInTwoSteps;
+        ReplaceSeams::unnamedCopies = false;
+        const auto end = std::chrono::steady_clock::now() + 2s;
+        for (long long generation = 2; std::chrono::steady_clock::now() < end; ++generation)
+            TariffModel(path).SaveRates(GenerationTexts(generation));
+        return {};
+    });
+    int reads = 0;
+    for (const auto end = std::chrono::steady_clock::now() + 2s;
+         std::chrono::steady_clock::now() < end; ++reads) {
+        const IniText text = TIniFile(path).Read();
+        ASSERT_FALSE(text.Failure()) << "read " << reads << ": " << text.Failure()->what();
+        ASSERT_EQ(text.ReadInteger("ZKOUSKA", "Zkouska", 0), 1) << "read " << reads;
+        ASSERT_TRUE(text.Find("OSKAR", "Ooo__S")) << "read " << reads;
+    }
+    EXPECT_EQ(saver.Finish(30s), "");
+    EXPECT_GT(reads, 10);
+}
+
+// A system without /proc (a container, a chroot): saves work. (Every save used to fail, naming
+// its copy through /proc/self/fd.)
+TEST_F(TariffFileSafetyTest, SavesNeedNoProc)
+{
+    const QString path = Path();
+    const std::string result = InChildWithWatchdog([&]() -> std::string {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::umount2("/proc", MNT_DETACH) != 0)
+            return "skip: /proc cannot be unmounted here";
+        if (::access("/proc/self", F_OK) == 0)
+            return "skip: /proc is still there";
+        for (int save = 0; save < 2; ++save)
+            if (const std::string error = SaveError(path); !error.empty())
+                return error;
+        return {};
+    });
+    if (result.starts_with("skip"))
+        GTEST_SKIP() << result;
+    EXPECT_EQ(result, "");
+    EXPECT_EQ(ParseIniStructure(FileBytes(path).toStdString()).entries.size(),
+              std::size_t(RateCount + 1));
+}
+
+// `body` run as an ordinary user (nobody), for whom permissions count: the tests run as root.
+std::string AsOrdinaryUser(const std::function<std::string()> &body)
+{
+    return InChildWithWatchdog([&]() -> std::string {
+        if (::geteuid() == 0 &&
+            (::setgroups(0, nullptr) != 0 || ::setresgid(65534, 65534, 65534) != 0 ||
+             ::setresuid(65534, 65534, 65534) != 0))
+            return std::string("cannot become nobody: ") + std::strerror(errno);
+        return body();
+    });
+}
+
+// A file the user may not write is refused, although its folder would let a copy replace it; the
+// file stays as it was. (Checked as an ordinary user: for root every file is writable.)
+TEST_F(TariffFileSafetyTest, AReadOnlyFileIsRefused)
+{
+    const QString path = Path();
+    const QByteArray before = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n";
+    ASSERT_TRUE(PutFileBytes(path, before));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    const std::string failure = AsOrdinaryUser([&]() -> std::string {
+        const std::string expected = QStringLiteral("Soubor s tarify „%1“ nelze uložit: %2")
+                                         .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)))
+                                         .toStdString();
+        if (const std::string got = SaveError(path); got != expected)
+            return "save: \"" + got + "\" instead of \"" + expected + "\"";
+        try {
+            TariffModel(path).RestoreDefaults();
+            return "the restore replaced a read-only file";
+        } catch (const Exception &error) {
+            return error.Message().toStdString() == expected ? std::string() : error.what();
+        }
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FileBytes(path), before);
+    EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// The file keeps its owner and group across a save (where the user may set them: root may).
+TEST_F(TariffFileSafetyTest, SaveKeepsTheFilesOwnerAndGroup)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner";
+    ASSERT_TRUE(PutFileBytes(Path(), "[ZKOUSKA]\nZkouska=0\n"));
+    ASSERT_EQ(::chown(QFile::encodeName(Path()).constData(), 65534, 65534), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(Path()).constData(), 0640), 0);
+    TariffModel(Path()).SaveRates(DefaultFieldTexts());
+    struct stat st = {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path()).constData(), &st), 0);
+    EXPECT_EQ(st.st_uid, uid_t(65534));
+    EXPECT_EQ(st.st_gid, gid_t(65534));
+    EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
 } // namespace

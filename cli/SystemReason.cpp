@@ -1,8 +1,0 @@
-#include "cli/SystemReason.h"
-
-#include <cstring>
-
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
