@@ -3,16 +3,19 @@
 #include "model/Catalogue.h"
 
 #include <QSettings>
+#include <QStandardPaths>
 
 namespace
 {
 
 const QString Key = QStringLiteral("Vysledky/MujTarif");
 
+// Named by its path: QSettings would call an INI-format file of the program "Sazbomer.ini".
 QSettings ProgramSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rodaro"),
-                     QStringLiteral("Sazbomer"));
+    return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QStringLiteral("/Rodaro/Sazbomer.conf"),
+                     QSettings::IniFormat);
 }
 
 const Tariff *TariffOfCode(const QString &code)
