@@ -1,6 +1,7 @@
 // The results window beyond the prices: the cheapest marked, the tooltips, the context menu,
 // copying, the CSV export with its failures, and the chart.
 
+#include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/Forms.h"
@@ -32,52 +33,6 @@ using namespace UiTest;
 namespace
 {
 
-// The worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom peak 1, WAP 3,
-// SMS 25. With the built-in rates "Go Quatro" is the cheapest: 10 × 6,9 + 20 × 2,7 + 30 × 2,7 +
-// 5 × 9,9 + 7 × 7,9 + 1 × 9,9 + 3 × 2,7 + 25 × 3,3 = 409,3.
-void TypeWorkedExample()
-{
-    for (const auto &[field, text] : {std::pair{1, "10"},
-                                      {2, "20"},
-                                      {3, "30"},
-                                      {4, "5"},
-                                      {9, "7"},
-                                      {10, "1"},
-                                      {13, "3"},
-                                      {14, "25"}})
-        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field))->setText(text);
-}
-
-// The offscreen platform may hand the activation back to the main window after the results
-// window took it; keys go to the active window.
-void ActivateResults()
-{
-    Form2->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form2));
-}
-
-// Presses "Spočítat" and runs `whileShown` with the results window open, then closes it.
-void WithResults(const std::function<void()> &whileShown)
-{
-    const int shown = RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
-                                    [&](QWidget *modal) {
-                                        QCOMPARE(modal, static_cast<QWidget *>(Form2));
-                                        ActivateResults();
-                                        whileShown();
-                                        Click(Find<QPushButton>(Form2, "Button1"));
-                                    });
-    QCOMPARE(shown, 1);
-}
-
-QLabel *NameLabel(const Tariff &tariff)
-{
-    return Find<QLabel>(Form2, Utf8(tariff.nameLabel));
-}
-QLabel *PriceLabel(const Tariff &tariff)
-{
-    return Find<QLabel>(Form2, Utf8(tariff.resultLabel));
-}
-
 bool IsMarked(const Tariff &tariff)
 {
     const QLabel *name = NameLabel(tariff);
@@ -102,17 +57,6 @@ QStringList MarkedTariffs()
     return marked;
 }
 
-// What the tooltip of a label says when the mouse rests on it.
-QString ToolTipOver(QWidget *label)
-{
-    const QPoint at = label->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    const QString text = QToolTip::text();
-    QToolTip::hideText();
-    return text;
-}
-
 // A number as the program writes it (decimal comma), read back exactly enough to sum.
 double Number(const QString &text)
 {
@@ -121,11 +65,6 @@ double Number(const QString &text)
     if (!ok)
         qWarning("not a number: %s", qPrintable(text));
     return value;
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
 // The first `count` lines of an exported table, split at `separator` (no field of the table
@@ -186,14 +125,6 @@ QByteArray FileBytes(const QString &path)
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-const Tariff &ByCode(std::string_view code)
-{
-    for (const Tariff &tariff : Tariffs())
-        if (tariff.code == code)
-            return tariff;
-    qFatal("no tariff %s", code.data());
 }
 
 } // namespace
