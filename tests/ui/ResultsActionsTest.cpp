@@ -40,9 +40,11 @@ bool IsMarked(const Tariff &tariff)
     const bool marked = price->font().bold() &&
                         price->foregroundRole() == QPalette::HighlightedText &&
                         name->foregroundRole() == QPalette::HighlightedText;
-    // The marking is told in words as well as by colour, on both labels.
-    const bool described = !name->accessibleDescription().isEmpty() &&
-                           name->accessibleDescription() == price->accessibleDescription();
+    // The marking is told in words as well as by colour, on both labels (other marks may
+    // follow).
+    const bool described =
+        name->accessibleDescription().section('\n', 0, 0) == QStringLiteral("Nejlevnější tarif") &&
+        name->accessibleDescription() == price->accessibleDescription();
     if (marked != described)
         qWarning("%s: marked %d, described %d", tariff.code.data(), marked, described);
     return marked && described;
@@ -287,8 +289,9 @@ void ResultsActionsTest::contextMenuFromTheKeyboard()
             QVERIFY(action->isEnabled());
             texts << action->text() + QLatin1Char('|') + action->shortcut().toString();
         }
-        QCOMPARE(texts,
-                 (QStringList{"Kopírovat|Ctrl+C", "Uložit jako CSV…|Ctrl+S", "Graf|Ctrl+G"}));
+        // Opened from the keyboard, over no row: no "Toto je můj tarif".
+        QCOMPARE(texts, (QStringList{"Kopírovat|Ctrl+C", "Uložit jako CSV…|Ctrl+S", "Graf|Ctrl+G",
+                                     "|", "Můj tarif|"}));
         // The offscreen platform closes a popup at once (it cannot grab the keyboard), so the
         // opening is seen by the menu's signal.
         QSignalSpy opened(menu, &QMenu::aboutToShow);
