@@ -3,6 +3,7 @@
 // (context-menu-<language>.png) from a real X display (run by scripts/screenshots under
 // xvfb-run). Drives the windows as the tests do.
 
+#include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/Forms.h"
@@ -59,19 +60,6 @@ bool Save(const QWidget *window, const QString &path, QRegion shown = {})
 void Type(int field, const char *text)
 {
     QTest::keyClicks(Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field)), text);
-}
-
-void TypeWorkedExample()
-{
-    for (const auto &[field, text] : {std::pair{1, "10"},
-                                      {2, "20"},
-                                      {3, "30"},
-                                      {4, "5"},
-                                      {9, "7"},
-                                      {10, "1"},
-                                      {13, "3"},
-                                      {14, "25"}})
-        Type(field, text);
 }
 
 // My tariff as the program's settings file holds it (of the test folders); empty: none.
