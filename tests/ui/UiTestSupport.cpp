@@ -131,6 +131,12 @@ void PrepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A home of the test's own: the test mode's configuration folder lies in it
+    // (~/.qttest/config), so test programs running side by side never see each other's
+    // settings, such as the user's own tariff.
+    static const QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
 }
 

@@ -44,7 +44,8 @@ namespace UiTest
 {
 
 // Before the QApplication exists: the offscreen platform (unless QT_QPA_PLATFORM says
-// otherwise) and QStandardPaths' test mode, so nothing touches the real ~/.config.
+// otherwise), a temporary home of the test program's own and QStandardPaths' test mode, so
+// nothing touches the real ~/.config and no other test program's settings.
 void PrepareEnvironment();
 
 // After the QApplication exists: what the program's start-up does (application name
