@@ -133,17 +133,22 @@ QString ResultAccessibleName(const TariffLine &line)
     return QStringLiteral("%1: %2").arg(Utf8(line.tariff->name), AmountText(line.price));
 }
 
-QString ResultAccessibleDescription(const Calculation &calculation, const Summary &summary,
-                                    std::size_t position, std::optional<std::size_t> myPosition)
+QStringList ResultMarks(const TariffLine &line, bool mine)
 {
-    const TariffLine &line = summary.lines[position];
     QStringList marks;
     if (line.cheapest)
         marks << QStringLiteral("Nejlevnější tarif");
     else if (line.cheapestOfOperator)
         marks << CheapestOfOperatorText(line.tariff->op);
-    if (myPosition == position)
+    if (mine)
         marks << QStringLiteral("Můj tarif");
-    return (marks + ToolTipLines(calculation, summary, position, myPosition))
+    return marks;
+}
+
+QString ResultAccessibleDescription(const Calculation &calculation, const Summary &summary,
+                                    std::size_t position, std::optional<std::size_t> myPosition)
+{
+    return (ResultMarks(summary.lines[position], myPosition == position) +
+            ToolTipLines(calculation, summary, position, myPosition))
         .join(QLatin1Char('\n'));
 }

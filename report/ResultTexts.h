@@ -49,8 +49,12 @@
 // "Relax: 635,93 Kč": a price label's accessible name.
 [[nodiscard]] QString ResultAccessibleName(const TariffLine &line);
 
-// A price label's accessible description: the marks in words ("Nejlevnější tarif",
-// "Nejlevnější u Oskaru", "Můj tarif"), then what the tooltip says, one per line.
+// The marks of a tariff's row in words: "Nejlevnější tarif" or else "Nejlevnější u Oskaru" (the
+// cheapest of its operator), then "Můj tarif"; empty for a row without a mark.
+[[nodiscard]] QStringList ResultMarks(const TariffLine &line, bool mine);
+
+// A price label's accessible description: the marks in words (ResultMarks), then what the
+// tooltip says, one per line.
 [[nodiscard]] QString ResultAccessibleDescription(const Calculation &calculation,
                                                   const Summary &summary, std::size_t position,
                                                   std::optional<std::size_t> myPosition);

@@ -119,7 +119,8 @@ QVariant BillsTableModel::data(const QModelIndex &index, int role) const
                                                           : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole: {
         QFont font = QApplication::font();
-        font.setBold(line.cheapest || (line.cheapestOfOperator && column == TariffColumn));
+        // As in the results window: each operator's cheapest has its price (the total) in bold.
+        font.setBold(line.cheapest || (line.cheapestOfOperator && column == TotalColumn()));
         font.setItalic(mine);
         font.setUnderline(mine && column == TariffColumn);
         return font;

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+class QMenu;
+class QWidget;
 struct Tariff;
 
 // The tariff the user has now. It is remembered in the program's own settings file
@@ -26,3 +28,8 @@ signals:
 private:
     const Tariff *tariff_ = nullptr;
 };
+
+// "Můj tarif": a menu of the 30 tariffs, one submenu per operator, and "Žádný". The chosen one
+// is checked, whatever chose it; choosing an entry sets it in `myTariff`, which must outlive
+// the menu.
+[[nodiscard]] QMenu *NewMyTariffMenu(MyTariff &myTariff, QWidget *parent);

@@ -4,9 +4,13 @@
 #include "report/ResultTexts.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
+#include "ui/MyTariff.h"
+#include "ui/ResultRow.h"
 #include "ui/ResultsExport.h"
 #include "ui/Style.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QFrame>
@@ -17,6 +21,7 @@
 #include <QPushButton>
 #include <QToolTip>
 #include <string_view>
+#include <utility>
 
 namespace
 {
@@ -37,20 +42,14 @@ constexpr std::array<GroupInfo, OperatorCount> Groups = {{
     {"GroupBox3", Operator::TMobile, QRect(189, 4, GroupWidth, 201), "Pts", "Bevel3"},
 }};
 
-constexpr int RowTop = 18, RowPitch = 16, RowHeight = 15, NameLeft = 8, ResultLeft = 92;
-// A price label reaches to its group's edge, which clips it anyway. Transparent and
-// left-aligned, it shows any price just as a label sized to the text would, and no price has to
-// be measured, at creation or at each of the 30 prices of a calculation (measuring them was
-// half the time of a calculation run).
-constexpr int ResultWidth = GroupWidth - ResultLeft;
+constexpr int RowTop = 18, RowPitch = 16;
 constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
 // In the free space below "T-Mobile", above "Zpět".
 constexpr QRect ChartButtonRect(269, 302, 81, 25);
-// The band behind a marked row reaches past its labels but stays inside the group's frame.
-constexpr int MarkerInset = 5;
-
-const QString CheapestDescription = QStringLiteral("Nejlevnější tarif");
+// What the cheapest saves against my tariff: in the free space below "T-Mobile", above "Graf",
+// its left edge under the names.
+constexpr QRect SavingRect(197, 213, 153, 85);
 
 struct ActionInfo {
     const char *name;
@@ -71,22 +70,50 @@ QKeySequence ShortcutOf(const ActionInfo &info)
                                                              : QKeySequence(info.standardShortcut);
 }
 
-QLabel *MakeLabel(QWidget *parent, const QString &name, const QString &text, bool bold)
+// A label of the results window as a screen reader sees it: a row's two labels have the name
+// and description the window makes when asked; any other is read as Qt reads a label.
+class LabelAccessible : public QAccessibleWidget
 {
-    auto *label = new QLabel(text, parent);
-    label->setObjectName(name);
-    QFont font = label->font();
-    font.setBold(bold);
-    label->setFont(font);
-    return label;
+public:
+    explicit LabelAccessible(QLabel *label) : QAccessibleWidget(label, QAccessible::StaticText) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        const auto *label = static_cast<const QLabel *>(widget());
+        if (kind == QAccessible::Name || kind == QAccessible::Description) {
+            const auto *form = qobject_cast<const TForm2 *>(label->window());
+            if (const auto row = form ? form->RowOf(label) : std::nullopt) {
+                const QString text = kind == QAccessible::Name
+                                         ? form->AccessibleNameOf(*row)
+                                         : form->AccessibleDescriptionOf(*row);
+                if (!text.isEmpty())
+                    return text;
+            }
+        }
+        const QString text = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && text.isEmpty() ? label->text() : text;
+    }
+};
+
+// Qt asks for a label's interface as soon as the label gets its first text, before the window
+// knows which row it belongs to: every label of the window gets this interface, which asks
+// later.
+QAccessibleInterface *LabelAccessibleOf(const QString &className, QObject *object)
+{
+    if (className != QLatin1String("QLabel"))
+        return nullptr;
+    auto *label = static_cast<QLabel *>(object);
+    return qobject_cast<const TForm2 *>(label->window()) ? new LabelAccessible(label) : nullptr;
 }
 
 } // namespace
 
 TForm2::TForm2(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint)
+                          Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
+      saving_(new QLabel(this))
 {
+    QAccessible::installFactory(LabelAccessibleOf); // once: Qt keeps no duplicates
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Výpočet"));
     setFont(ProgramFont());
@@ -105,16 +132,10 @@ TForm2::TForm2(QWidget *parent)
                 auto *line = new QFrame(group);
                 line->setObjectName(QString::fromLatin1(groupInfo.lineName));
                 line->setFrameStyle(QFrame::HLine | QFrame::Sunken);
-                line->setGeometry(NameLeft, top, group->width() - 2 * NameLeft, 2);
+                line->setGeometry(RowNameLeft, top, group->width() - 2 * RowNameLeft, 2);
                 top += LineGap;
             }
-            auto *name = MakeLabel(group, Utf8(tariff->nameLabel), Utf8(tariff->name), true);
-            names_[std::size_t(tariff->index)] = name;
-            name->setGeometry(NameLeft, top, ResultLeft - NameLeft - 2, RowHeight);
-            auto *result =
-                MakeLabel(group, Utf8(tariff->resultLabel), QString::fromUtf8("Kč"), false);
-            result->setGeometry(ResultLeft, top, ResultWidth, RowHeight);
-            results_[std::size_t(tariff->index)] = result;
+            rows_[std::size_t(tariff->index)] = ResultRow(*tariff, group, top);
             top += RowPitch;
         }
     }
@@ -125,6 +146,11 @@ TForm2::TForm2(QWidget *parent)
     back->setGeometry(BackButtonRect);
     connect(back, &QPushButton::clicked, this,
             [this, back] { Guarded([&] { Button1Click(back); }); });
+    saving_->setObjectName(QStringLiteral("SavingLabel"));
+    saving_->setGeometry(SavingRect);
+    saving_->setWordWrap(true);
+    saving_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    saving_->hide();
     CreateActions();
 }
 
@@ -143,7 +169,7 @@ void TForm2::CreateActions()
     auto *openMenu = new QAction(this);
     openMenu->setObjectName(QStringLiteral("MenuAction"));
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    connect(openMenu, &QAction::triggered, this, [this] { PopUpMenu(QPoint()); });
+    connect(openMenu, &QAction::triggered, this, [this] { PopUpMenu(QPoint(), std::nullopt); });
     addAction(openMenu);
     // A small button for the chart; like the rest of the window but "Zpět", it takes no focus:
     // the keyboard reaches it through its shortcut and the context menu.
@@ -171,41 +197,56 @@ void TForm2::ShowCalculation(const Calculation &calculation)
     for (std::size_t position = 0; position < calculation.results.size(); ++position) {
         const TariffResult &result = calculation.results[position];
         SetResult(*result.tariff, FloatToStr(result.price));
-        Mark(std::size_t(result.tariff->index), summary_.lines[position].cheapest);
     }
     calculation_ = calculation;
+    ShowMyTariff();
     for (QAction *action : actions_)
         action->setEnabled(true);
     if (chart_)
         chart_->ShowSummary(summary_, CalculationChartTitle(calculation));
 }
 
-// The cheapest row: bold, on the palette's highlight (a band behind its two labels, inside the
-// group's frame), and said in the labels' accessible descriptions.
-void TForm2::Mark(std::size_t index, bool cheapest)
+// The marks of every row, the summary, and a word to screen readers: at each calculation and
+// whenever my tariff changes.
+void TForm2::ShowMyTariff()
 {
-    QLabel *const name = names_[index];
-    QLabel *const price = results_[index];
-    QWidget *&marker = markers_[index];
-    if (marker ? marker->isHidden() != cheapest : !cheapest)
-        return; // as it is already
-    if (!marker) {
-        QWidget *const group = name->parentWidget();
-        marker = new QWidget(group);
-        marker->setObjectName(QStringLiteral("Marker") + price->objectName());
-        marker->setBackgroundRole(QPalette::Highlight);
-        marker->setAutoFillBackground(true);
-        marker->setGeometry(MarkerInset, name->y() - 1, group->width() - 2 * MarkerInset,
-                            RowHeight + 1);
-        marker->lower();
+    ShowMarks();
+    const auto mine = MyPosition();
+    if (mine)
+        saving_->setText(SavingText(summary_, *mine));
+    saving_->setVisible(mine.has_value());
+    TellScreenReaders();
+}
+
+void TForm2::ShowMarks()
+{
+    const Tariff *const mine = myTariff_ ? myTariff_->Get() : nullptr;
+    for (std::size_t position = 0; position < TariffCount; ++position) {
+        if (!calculation_) {
+            const Tariff &tariff = *TariffsInDisplayOrder()[position];
+            rows_[std::size_t(tariff.index)].Mark({.mine = &tariff == mine});
+            continue;
+        }
+        const TariffLine &line = summary_.lines[position];
+        rows_[std::size_t(line.tariff->index)].Mark({.cheapest = line.cheapest,
+                                                     .ofOperator = line.cheapestOfOperator,
+                                                     .mine = line.tariff == mine});
     }
-    marker->setVisible(cheapest);
-    QFont font = price->font();
-    font.setBold(cheapest);
-    price->setFont(font);
-    for (QLabel *label : {name, price}) {
-        label->setForegroundRole(cheapest ? QPalette::HighlightedText : QPalette::WindowText);
-        label->setAccessibleDescription(cheapest ? CheapestDescription : QString());
+}
+
+// Readers that listen hear that the rows changed; they ask for the texts when they read them.
+void TForm2::TellScreenReaders() const
+{
+    if (!QAccessible::isActive())
+        return;
+    for (const ResultRow &row : rows_) {
+        for (QLabel *label : {row.Name(), row.Price()}) {
+            for (const QAccessible::Event change :
+                 {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+                QAccessibleEvent event(label, change);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
 }
 
@@ -223,7 +264,7 @@ void TForm2::SetResult(const Tariff &tariff, const QString &text)
 
 QLabel *TForm2::ResultLabel(const Tariff &tariff) const
 {
-    return results_[std::size_t(tariff.index)];
+    return rows_[std::size_t(tariff.index)].Price();
 }
 
 void TForm2::Button1Click(QObject *)
@@ -265,23 +306,51 @@ void TForm2::SetSaveDialog(SaveDialog saveDialog)
 
 void TForm2::SetMyTariff(MyTariff &myTariff)
 {
+    if (myTariff_)
+        disconnect(myTariff_, nullptr, this, nullptr);
     myTariff_ = &myTariff;
     if (chart_)
         chart_->SetMyTariff(myTariff_);
+    connect(myTariff_, &MyTariff::Changed, this, &TForm2::ShowMyTariff);
+    delete std::exchange(menu_, nullptr); // made again at its next opening, for this one
+    thisIsMine_ = nullptr;
+    ShowMyTariff();
+}
+
+std::optional<std::size_t> TForm2::MyPosition() const
+{
+    const Tariff *const mine = myTariff_ ? myTariff_->Get() : nullptr;
+    if (!calculation_ || !mine)
+        return std::nullopt;
+    for (std::size_t position = 0; position < summary_.lines.size(); ++position) {
+        if (summary_.lines[position].tariff == mine)
+            return position;
+    }
+    return std::nullopt;
 }
 
 QString TForm2::ToolTipOf(std::size_t position) const
 {
-    return calculation_ ? ResultToolTip(*calculation_, summary_, position) : QString();
+    return calculation_ ? ResultToolTip(*calculation_, summary_, position, MyPosition())
+                        : QString();
 }
 
-std::optional<std::size_t> TForm2::PositionOf(const QWidget *widget) const
+QString TForm2::AccessibleNameOf(std::size_t position) const
 {
-    if (!calculation_)
-        return std::nullopt;
-    for (std::size_t position = 0; position < calculation_->results.size(); ++position) {
-        const auto index = std::size_t(calculation_->results[position].tariff->index);
-        if (widget == names_[index] || widget == results_[index] || widget == markers_[index])
+    return calculation_ ? ResultAccessibleName(summary_.lines[position]) : QString();
+}
+
+QString TForm2::AccessibleDescriptionOf(std::size_t position) const
+{
+    return calculation_
+               ? ResultAccessibleDescription(*calculation_, summary_, position, MyPosition())
+               : QString();
+}
+
+std::optional<std::size_t> TForm2::RowOf(const QWidget *widget) const
+{
+    for (std::size_t position = 0; position < TariffCount; ++position) {
+        if (rows_[std::size_t(TariffsInDisplayOrder()[position]->index)].Holds(widget))
             return position;
     }
     return std::nullopt;
@@ -295,7 +364,7 @@ bool TForm2::event(QEvent *event)
         return QDialog::event(event);
     const auto *help = static_cast<QHelpEvent *>(event);
     QWidget *const under = childAt(help->pos());
-    if (const auto position = PositionOf(under)) {
+    if (const auto position = calculation_ ? RowOf(under) : std::nullopt) {
         QToolTip::showText(help->globalPos(), ToolTipOf(*position), under);
     } else {
         QToolTip::hideText();
@@ -304,19 +373,43 @@ bool TForm2::event(QEvent *event)
     return true;
 }
 
+// Opened by the mouse over a row, the menu offers to make that row's tariff mine.
 void TForm2::contextMenuEvent(QContextMenuEvent *event)
 {
-    PopUpMenu(event->reason() == QContextMenuEvent::Mouse ? event->globalPos() : QPoint());
+    if (event->reason() != QContextMenuEvent::Mouse)
+        PopUpMenu(QPoint(), std::nullopt);
+    else
+        PopUpMenu(event->globalPos(), RowOf(childAt(event->pos())));
 }
 
 // From the keyboard (no position given) the menu opens over the focused button.
-void TForm2::PopUpMenu(QPoint globalPos)
+void TForm2::PopUpMenu(QPoint globalPos, std::optional<std::size_t> row)
 {
     if (!menu_) { // made at its first use: a menu is a window of its own, not needed at start-up
         menu_ = new QMenu(this);
         menu_->setObjectName(QStringLiteral("ResultsMenu"));
         menu_->setAccessibleName(QStringLiteral("Výsledky"));
         menu_->addActions({actions_.begin(), actions_.end()});
+        if (myTariff_) {
+            menu_->addSeparator();
+            thisIsMine_ = new QAction(QStringLiteral("Toto je můj tarif"), menu_);
+            thisIsMine_->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
+            thisIsMine_->setCheckable(true);
+            connect(thisIsMine_, &QAction::triggered, this, [this](bool checked) {
+                const Tariff *const tariff =
+                    TariffsInDisplayOrder()[thisIsMine_->data().value<std::size_t>()];
+                myTariff_->Set(checked ? tariff : nullptr);
+            });
+            menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
+        }
+    }
+    if (thisIsMine_) { // over a row only, above "Můj tarif"
+        menu_->removeAction(thisIsMine_);
+        if (row) {
+            thisIsMine_->setData(QVariant::fromValue(*row));
+            thisIsMine_->setChecked(myTariff_->Get() == TariffsInDisplayOrder()[*row]);
+            menu_->insertAction(menu_->actions().back(), thisIsMine_);
+        }
     }
     const QWidget *const focus = focusWidget();
     if (globalPos.isNull())

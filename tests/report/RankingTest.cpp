@@ -299,3 +299,24 @@ TEST(Ranking, EachOperatorsCheapestIsMarkedQuietly)
     EXPECT_EQ(marked, 2);
     EXPECT_TRUE(tied.lines[0].cheapestOfOperator && tied.lines[1].cheapestOfOperator);
 }
+
+TEST(Ranking, RowMarksInWords)
+{
+    const Calculation calculation = WorkedExample();
+    const Summary summary = Summarize(calculation);
+    // Go Quatro is the cheapest of all (and of Eurotel), Twist SMS only of T-Mobile.
+    const struct {
+        std::string_view code;
+        bool mine;
+        QStringList expected;
+    } cases[] = {
+        {"Egq", false, {"Nejlevnější tarif"}},
+        {"Egq", true, {"Nejlevnější tarif", "Můj tarif"}},
+        {"Ptsm", false, {"Nejlevnější u T-Mobilu"}},
+        {"Ego", false, {}},
+        {"Er", true, {"Můj tarif"}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ResultMarks(summary.lines[PositionOf(calculation, c.code)], c.mine), c.expected)
+            << c.code << ' ' << c.mine;
+}

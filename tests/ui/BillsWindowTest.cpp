@@ -77,13 +77,8 @@ std::vector<double> SingleCalculation(int profile)
 class MyTariffScope
 {
 public:
-    explicit MyTariffScope(std::string_view code)
-    {
-        for (const Tariff &tariff : Tariffs())
-            if (tariff.code == code)
-                MyTariff().Set(&tariff);
-    }
-    ~MyTariffScope() { MyTariff().Set(nullptr); }
+    explicit MyTariffScope(const char *code) { WriteMyTariffSetting(QString::fromLatin1(code)); }
+    ~MyTariffScope() { WriteMyTariffSetting({}); }
     MyTariffScope(const MyTariffScope &) = delete;
     MyTariffScope &operator=(const MyTariffScope &) = delete;
 };

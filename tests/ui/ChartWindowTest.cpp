@@ -103,16 +103,6 @@ QString AccessibleDescription(QWidget *widget)
 
 // The program's settings file in a folder of the test's own, with my tariff chosen (the
 // program's key and value) before the windows are made.
-void ChooseMyTariffInTheSettings(const QString &code)
-{
-    QSettings settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Rodaro"),
-                       QStringLiteral("Sazbomer"));
-    if (code.isEmpty())
-        settings.remove(QStringLiteral("Vysledky/MujTarif"));
-    else
-        settings.setValue(QStringLiteral("Vysledky/MujTarif"), code);
-}
-
 // Pixels of a picture (drawn at ratio 1).
 int CountColour(const QImage &image, const QRect &rect, const QColor &colour)
 {
@@ -197,15 +187,11 @@ private slots:
     void legendAndRowsAreWholeAtTheLeastSize();
     void savedPictureIsTheChartWithItsTitle();
 
-private:
-    QTemporaryDir settingsFolder_;
 };
 
 void ChartWindowTest::initTestCase()
 {
-    QVERIFY(settingsFolder_.isValid());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder_.path());
-    ChooseMyTariffInTheSettings({});
+    WriteMyTariffSetting({});
 }
 
 void ChartWindowTest::chartIsNotModalAndFollowsEachCalculation()
@@ -298,7 +284,7 @@ void ChartWindowTest::everyTiedCheapestIsMarked()
 // My tariff comes from the settings through start-up and the results window.
 void ChartWindowTest::myTariffAndEachOperatorsCheapestAreMarked()
 {
-    ChooseMyTariffInTheSettings(QStringLiteral("Er"));
+    WriteMyTariffSetting(QStringLiteral("Er"));
     Windows windows;
     windows.ShowMain();
     TypeWorkedExample();
@@ -344,7 +330,7 @@ void ChartWindowTest::myTariffAndEachOperatorsCheapestAreMarked()
         QCOMPARE(lines[10], QStringLiteral("11. Relax (Eurotel): 635,93\u00A0Kč, Můj tarif"));
         QCOMPARE(lines[2], QStringLiteral("3. Oskarta (Oskar): 504,54\u00A0Kč"));
     });
-    ChooseMyTariffInTheSettings({});
+    WriteMyTariffSetting({});
 }
 
 void ChartWindowTest::myTariffIsFollowedAsItChanges()
@@ -369,7 +355,7 @@ void ChartWindowTest::myTariffIsFollowedAsItChanges()
     mine.reset(); // gone with its owner: the chart marks nothing and goes on
     chart.ShowSummary(SummaryOf({}), {QStringLiteral("Ceny")});
     QCOMPARE(Names(chart.Bars(), &ChartBar::mine), QStringList());
-    ChooseMyTariffInTheSettings({});
+    WriteMyTariffSetting({});
 }
 
 // Each bar starts with its operator's initial: the shapes on the three colours differ, each
@@ -550,7 +536,7 @@ void ChartWindowTest::legendAndRowsAreWholeAtTheLeastSize()
     for (const ChartLegendEntry &entry : chart.Places().legend)
         wideLines.insert(entry.rect.top());
     QCOMPARE(int(wideLines.size()), 1);
-    ChooseMyTariffInTheSettings({});
+    WriteMyTariffSetting({});
 }
 
 void ChartWindowTest::savedPictureIsTheChartWithItsTitle()

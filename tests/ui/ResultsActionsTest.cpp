@@ -1,6 +1,7 @@
 // The results window beyond the prices: the cheapest marked, the tooltips, the context menu,
 // copying, the CSV export with its failures, and the chart.
 
+#include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/Forms.h"
@@ -32,52 +33,6 @@ using namespace UiTest;
 namespace
 {
 
-// The worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom peak 1, WAP 3,
-// SMS 25. With the built-in rates "Go Quatro" is the cheapest: 10 × 6,9 + 20 × 2,7 + 30 × 2,7 +
-// 5 × 9,9 + 7 × 7,9 + 1 × 9,9 + 3 × 2,7 + 25 × 3,3 = 409,3.
-void TypeWorkedExample()
-{
-    for (const auto &[field, text] : {std::pair{1, "10"},
-                                      {2, "20"},
-                                      {3, "30"},
-                                      {4, "5"},
-                                      {9, "7"},
-                                      {10, "1"},
-                                      {13, "3"},
-                                      {14, "25"}})
-        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field))->setText(text);
-}
-
-// The offscreen platform may hand the activation back to the main window after the results
-// window took it; keys go to the active window.
-void ActivateResults()
-{
-    Form2->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form2));
-}
-
-// Presses "Spočítat" and runs `whileShown` with the results window open, then closes it.
-void WithResults(const std::function<void()> &whileShown)
-{
-    const int shown = RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
-                                    [&](QWidget *modal) {
-                                        QCOMPARE(modal, static_cast<QWidget *>(Form2));
-                                        ActivateResults();
-                                        whileShown();
-                                        Click(Find<QPushButton>(Form2, "Button1"));
-                                    });
-    QCOMPARE(shown, 1);
-}
-
-QLabel *NameLabel(const Tariff &tariff)
-{
-    return Find<QLabel>(Form2, Utf8(tariff.nameLabel));
-}
-QLabel *PriceLabel(const Tariff &tariff)
-{
-    return Find<QLabel>(Form2, Utf8(tariff.resultLabel));
-}
-
 bool IsMarked(const Tariff &tariff)
 {
     const QLabel *name = NameLabel(tariff);
@@ -85,9 +40,11 @@ bool IsMarked(const Tariff &tariff)
     const bool marked = price->font().bold() &&
                         price->foregroundRole() == QPalette::HighlightedText &&
                         name->foregroundRole() == QPalette::HighlightedText;
-    // The marking is told in words as well as by colour, on both labels.
-    const bool described = !name->accessibleDescription().isEmpty() &&
-                           name->accessibleDescription() == price->accessibleDescription();
+    // The marking is told in words as well as by colour, on both labels (other marks may
+    // follow).
+    const bool described =
+        name->accessibleDescription().section('\n', 0, 0) == QStringLiteral("Nejlevnější tarif") &&
+        name->accessibleDescription() == price->accessibleDescription();
     if (marked != described)
         qWarning("%s: marked %d, described %d", tariff.code.data(), marked, described);
     return marked && described;
@@ -102,17 +59,6 @@ QStringList MarkedTariffs()
     return marked;
 }
 
-// What the tooltip of a label says when the mouse rests on it.
-QString ToolTipOver(QWidget *label)
-{
-    const QPoint at = label->rect().center();
-    QHelpEvent hover(QEvent::ToolTip, at, label->mapToGlobal(at));
-    QApplication::sendEvent(label, &hover);
-    const QString text = QToolTip::text();
-    QToolTip::hideText();
-    return text;
-}
-
 // A number as the program writes it (decimal comma), read back exactly enough to sum.
 double Number(const QString &text)
 {
@@ -121,11 +67,6 @@ double Number(const QString &text)
     if (!ok)
         qWarning("not a number: %s", qPrintable(text));
     return value;
-}
-
-void Press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-{
-    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
 }
 
 // The first `count` lines of an exported table, split at `separator` (no field of the table
@@ -186,14 +127,6 @@ QByteArray FileBytes(const QString &path)
 QStringList Entries(const QString &folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
-}
-
-const Tariff &ByCode(std::string_view code)
-{
-    for (const Tariff &tariff : Tariffs())
-        if (tariff.code == code)
-            return tariff;
-    qFatal("no tariff %s", code.data());
 }
 
 // Runs `action`, which opens the chart beside the results window without blocking it, and hands
@@ -373,8 +306,9 @@ void ResultsActionsTest::contextMenuFromTheKeyboard()
             QVERIFY(action->isEnabled());
             texts << action->text() + QLatin1Char('|') + action->shortcut().toString();
         }
-        QCOMPARE(texts,
-                 (QStringList{"Kopírovat|Ctrl+C", "Uložit jako CSV…|Ctrl+S", "Graf|Ctrl+G"}));
+        // Opened from the keyboard, over no row: no "Toto je můj tarif".
+        QCOMPARE(texts, (QStringList{"Kopírovat|Ctrl+C", "Uložit jako CSV…|Ctrl+S", "Graf|Ctrl+G",
+                                     "|", "Můj tarif|"}));
         // The offscreen platform closes a popup at once (it cannot grab the keyboard), so the
         // opening is seen by the menu's signal.
         QSignalSpy opened(menu, &QMenu::aboutToShow);

@@ -1,8 +1,9 @@
-// Takes the README's pictures of the main and results windows (one with a tooltip open), the
-// chart, and an input field's context menu in the desktop's language (context-menu-<language>.png)
-// from a real X display (run by scripts/screenshots under xvfb-run). Drives the windows as the
-// tests do.
+// Takes the README's pictures of the main and results windows (one with a tooltip open, one with
+// the user's own tariff), the chart, and an input field's context menu in the desktop's language
+// (context-menu-<language>.png) from a real X display (run by scripts/screenshots under
+// xvfb-run). Drives the windows as the tests do.
 
+#include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/Forms.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -36,13 +38,24 @@ using namespace UiTest;
 namespace
 {
 
-bool Save(const QWidget *window, const QString &path, QRect area = {})
+// The screen's pixels of `shown` (the window's unless told), what lies outside it transparent.
+bool Save(const QWidget *window, const QString &path, QRegion shown = {})
 {
     QTest::qWait(300);
-    if (area.isNull())
-        area = window->frameGeometry();
-    const QPixmap picture =
+    if (shown.isEmpty())
+        shown = window->frameGeometry();
+    const QRect area = shown.boundingRect();
+    QPixmap picture =
         window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+    if (shown.rectCount() > 1) {
+        QPixmap cut(picture.size());
+        cut.fill(Qt::transparent);
+        QPainter painter(&cut);
+        painter.setClipRegion(shown.translated(-area.topLeft()));
+        painter.drawPixmap(0, 0, picture);
+        painter.end();
+        picture = cut;
+    }
     const bool saved = picture.save(path);
     std::printf("%s %s\n", saved ? "wrote" : "could not write", qPrintable(path));
     return saved;
@@ -61,10 +74,11 @@ bool SaveWithToolTip(QWidget *results, const QString &path)
     QHelpEvent hover(QEvent::ToolTip, at, price->mapToGlobal(at));
     QApplication::sendEvent(price, &hover);
     QTest::qWait(500);
-    QRect area = results->frameGeometry();
+    // The tooltip's shadow falls a few pixels beyond it.
+    QRegion area = results->frameGeometry();
     for (QWidget *tip : QApplication::topLevelWidgets())
         if (tip->isVisible() && tip->inherits("QTipLabel"))
-            area |= tip->frameGeometry().adjusted(0, 0, 4, 4);
+            area += tip->frameGeometry().adjusted(0, 0, 4, 4);
     const bool saved = Save(results, path, area);
     QToolTip::hideText();
     return saved;
@@ -100,19 +114,12 @@ int main(int argc, char **argv)
     const QDir out(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("docs"));
 
     bool ok = true;
+    WriteMyTariffSetting({});
     {
         Windows windows;
         Form1->move(40, 30);
         windows.ShowMain();
-        for (const auto &[field, text] : {std::pair{1, "10"},
-                                          {2, "20"},
-                                          {3, "30"},
-                                          {4, "5"},
-                                          {9, "7"},
-                                          {10, "1"},
-                                          {13, "3"},
-                                          {14, "25"}})
-            Type(field, text);
+        TypeWorkedExample();
         ok &= Save(Form1, out.filePath("main.png"));
 
         RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
@@ -153,6 +160,20 @@ int main(int argc, char **argv)
         auto *bills = Form1->findChild<QWidget *>(QStringLiteral("BillsWindow"));
         bills->move(60, 40);
         ok &= Save(bills, out.filePath("bills.png"));
+    }
+    {
+        // "Relax" is mine: its row framed, and what the cheapest saves against it.
+        WriteMyTariffSetting(QStringLiteral("Er"));
+        Windows windows;
+        Form1->move(40, 30);
+        windows.ShowMain();
+        TypeWorkedExample();
+        RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                      [&](QWidget *results) {
+                          ok &= Save(results, out.filePath("results-my-tariff.png"));
+                          Click(Find<QPushButton>(results, "Button1"));
+                      });
+        WriteMyTariffSetting({});
     }
     {
         // Qt draws this menu; its texts follow the desktop's language.

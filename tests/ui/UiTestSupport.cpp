@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QPushButton>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -131,10 +132,12 @@ void PrepareEnvironment()
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    // A home of its own for each test program: the test-mode configuration (~/.qttest, where
-    // the program's own settings go) is then never shared with a test running beside it.
-    static QTemporaryDir home;
-    qputenv("HOME", QFile::encodeName(home.path()));
+    // A home of the test's own: the test mode's configuration folder lies in it
+    // (~/.qttest/config), so test programs running side by side never see each other's
+    // settings, such as the user's own tariff.
+    static const QTemporaryDir home;
+    if (home.isValid())
+        qputenv("HOME", QFile::encodeName(home.path()));
     QStandardPaths::setTestModeEnabled(true);
 }
 
@@ -185,6 +188,21 @@ void Windows::ShowMain() const
     Form1->show();
     if (!QTest::qWaitForWindowExposed(Form1))
         Fail(QStringLiteral("The main window was not shown"));
+}
+
+QString SettingsFilePath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Rodaro/Sazbomer.conf");
+}
+
+void WriteMyTariffSetting(const QString &code)
+{
+    QSettings settings(SettingsFilePath(), QSettings::IniFormat);
+    if (code.isEmpty())
+        settings.remove(QStringLiteral("Vysledky/MujTarif"));
+    else
+        settings.setValue(QStringLiteral("Vysledky/MujTarif"), code);
 }
 
 QObject *FindObject(const QObject *parent, const QString &name, const QMetaObject &type)

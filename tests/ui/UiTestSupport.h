@@ -44,8 +44,8 @@ namespace UiTest
 {
 
 // Before the QApplication exists: the offscreen platform (unless QT_QPA_PLATFORM says
-// otherwise), a temporary home folder and QStandardPaths' test mode, so nothing touches the
-// real ~/.config and no two test programs share their settings.
+// otherwise), a temporary home of the test program's own and QStandardPaths' test mode, so
+// nothing touches the real ~/.config and no other test program's settings.
 void PrepareEnvironment();
 
 // After the QApplication exists: what the program's start-up does (application name
@@ -113,6 +113,12 @@ int RunWithModals(const std::function<void()> &action,
 
 // Clicks a push button or other button as a user would (left mouse button on its centre).
 void Click(QWidget *button);
+
+// The program's own settings file (~/.config/Rodaro/Sazbomer.conf, of the test's home).
+[[nodiscard]] QString SettingsFilePath();
+// My tariff as a previous run left it in that file: a tariff's code, or empty for none. The
+// windows made next read it.
+void WriteMyTariffSetting(const QString &code);
 
 } // namespace UiTest
 
