@@ -216,6 +216,13 @@ private slots:
         QCOMPARE(described["Twist SMS"], QStringLiteral("Nejlevnější u T-Mobilu"));
         QCOMPARE(described["Relax"], QString());
         QVERIFY(model->index(0, 2).data(Qt::FontRole).value<QFont>().bold());
+        // Each operator's cheapest: its total in bold, nothing else, no band.
+        const int najistotu = int(Column(QStringLiteral("Tarif")).indexOf("Na jistotu"));
+        const auto bold = [&](int column) {
+            return model->index(najistotu, column).data(Qt::FontRole).value<QFont>().bold();
+        };
+        QVERIFY(bold(Bills()->Model().TotalColumn()) && !bold(1) && !bold(2));
+        QVERIFY(!model->index(najistotu, 1).data(Qt::BackgroundRole).isValid());
         QVERIFY(model->index(0, 2).data(Qt::BackgroundRole).isValid());
     }
 

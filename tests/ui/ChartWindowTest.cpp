@@ -186,7 +186,6 @@ private slots:
     void legendAndRowsAreWholeAtTheLeastSize_data();
     void legendAndRowsAreWholeAtTheLeastSize();
     void savedPictureIsTheChartWithItsTitle();
-
 };
 
 void ChartWindowTest::initTestCase()
