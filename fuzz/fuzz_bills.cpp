@@ -13,19 +13,20 @@
 #include "report/BillsReader.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace
 {
 
-// The checks' own branches are no coverage worth steering the fuzzer by, and cost time.
-#define HarnessOnly __attribute__((no_sanitize("coverage")))
+// The checks' own branches are no coverage worth steering the fuzzer by, and cost time (not
+// inlined, so that they stay out of the instrumented caller).
+#define HarnessOnly __attribute__((noinline, no_sanitize("coverage")))
 
 // Beyond a 64 KB block of reading and the 64 KB line limit.
 constexpr std::size_t RepeatedSize = 70'000;
@@ -36,45 +37,88 @@ const QString Name = QStringLiteral("f.csv");
 
 HarnessOnly bool IsAsciiWithoutQuotes(std::string_view file)
 {
-    return std::none_of(file.begin(), file.end(),
-                        [](char c) { return c == '"' || static_cast<unsigned char>(c) >= 0x80; });
+    for (const char c : file) {
+        if (c == '"' || static_cast<unsigned char>(c) >= 0x80)
+            return false;
+    }
+    return true;
 }
 
 HarnessOnly bool HasControl(const QString &text)
 {
-    return std::any_of(text.begin(), text.end(), [](QChar c) {
-        return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
-    });
-}
-
-// The file's lines at LF, CR LF or CR; an upper bound on the count for any encoding.
-HarnessOnly std::vector<std::string_view> Lines(std::string_view file)
-{
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < file.size(); ++i) {
-        if (file[i] != '\n' && file[i] != '\r')
-            continue;
-        lines.push_back(file.substr(start, i - start));
-        if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
-            ++i;
-        start = i + 1;
+    for (const QChar c : text) {
+        if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
+            return true;
     }
-    if (start < file.size())
-        lines.push_back(file.substr(start));
-    return lines;
+    return false;
 }
 
-HarnessOnly std::vector<std::string_view> SplitAt(std::string_view line, char separator)
+HarnessOnly long long CountOf(std::string_view text, char c)
 {
-    std::vector<std::string_view> fields;
-    while (true) {
+    long long count = 0;
+    for (const char d : text)
+        count += d == c ? 1 : 0;
+    return count;
+}
+
+// The file's lines at LF, CR LF or CR, one after the other; their count is an upper bound on the
+// reader's for any encoding.
+class Lines
+{
+public:
+    HarnessOnly explicit Lines(std::string_view file) : rest_(file)
+    {
+        for (std::size_t i = 0; i < file.size(); ++i) {
+            if (file[i] == '\r' && i + 1 < file.size() && file[i + 1] == '\n')
+                ++i;
+            count_ += file[i] == '\n' || file[i] == '\r' ? 1 : 0;
+        }
+        const char last = file.empty() ? '\n' : file.back();
+        count_ += last == '\n' || last == '\r' ? 0 : 1;
+    }
+
+    [[nodiscard]] long long Count() const { return count_; }
+
+    // Line `number`, at or after the last one asked for.
+    HarnessOnly std::string_view At(long long number)
+    {
+        while (number_ < number) {
+            std::size_t end = 0;
+            while (end < rest_.size() && rest_[end] != '\n' && rest_[end] != '\r')
+                ++end;
+            line_ = rest_.substr(0, end);
+            if (end + 1 < rest_.size() && rest_[end] == '\r' && rest_[end + 1] == '\n')
+                ++end;
+            rest_.remove_prefix(std::min(end + 1, rest_.size()));
+            ++number_;
+        }
+        return line_;
+    }
+
+private:
+    std::string_view rest_;
+    std::string_view line_;
+    long long number_ = 0;
+    long long count_ = 0;
+};
+
+// A bill's line has at most 16 fields.
+struct SplitLine {
+    std::array<std::string_view, InputFieldCount + 2> fields;
+    std::size_t count = 0;
+};
+
+HarnessOnly SplitLine SplitAt(std::string_view line, char separator)
+{
+    SplitLine split;
+    while (split.count < split.fields.size()) {
         const std::size_t end = line.find(separator);
-        fields.push_back(line.substr(0, end));
+        split.fields[split.count++] = line.substr(0, end);
         if (end == std::string_view::npos)
-            return fields;
+            break;
         line.remove_prefix(end + 1);
     }
+    return split;
 }
 
 HarnessOnly std::string_view Strip(std::string_view text)
@@ -108,10 +152,10 @@ HarnessOnly bool SameDouble(double a, double b)
 HarnessOnly void CheckAgainstItsLine(const Bill &bill, std::string_view line,
                                      const BillsReader &reader)
 {
-    const std::vector<std::string_view> fields =
-        SplitAt(line, static_cast<char>(reader.Separator().unicode()));
+    const SplitLine split = SplitAt(line, static_cast<char>(reader.Separator().unicode()));
+    const auto &fields = split.fields;
     const std::size_t first = reader.HasLabels() ? 1 : 0;
-    Check(fields.size() >= first + InputFieldCount, "a bill has its fields",
+    Check(split.count >= first + InputFieldCount, "a bill has its fields",
           [&] { return QString::number(bill.line); });
     for (std::size_t i = 0; i < InputFieldCount; ++i) {
         const double got = bill.usage.*InputFields[i].target;
@@ -141,13 +185,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     FuzzInput input(data, size);
     const std::uint8_t mode = input.Byte();
-    std::string file(input.Rest());
-    if ((mode & 1) != 0 && !file.empty()) {
-        const std::string once = file;
+    const std::string_view once = input.Rest();
+    std::string file(once);
+    if ((mode & 1) != 0 && !once.empty()) {
+        file.reserve(RepeatedSize + once.size());
         while (file.size() < RepeatedSize)
             file += once;
     }
-    const std::vector<std::string_view> lines = Lines(file);
+    Lines lines(file);
     const bool plain = IsAsciiWithoutQuotes(file);
 
     std::istringstream in(file);
@@ -158,7 +203,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::optional<BillsError> fault;
     try {
         while (reader.Next(bill)) {
-            Check(bill.line > lastLine && bill.line <= static_cast<long long>(lines.size()),
+            Check(bill.line > lastLine && bill.line <= lines.Count(),
                   "bills come in the order of their lines, within the file",
                   [&] { return QString::number(bill.line); });
             lastLine = bill.line;
@@ -166,7 +211,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 Check(std::isfinite(bill.usage.*field.target), "quantities are finite");
             Check(reader.HasLabels() || bill.label.isEmpty(), "a label only in a label column");
             if (plain && checked++ < CheckedBills)
-                CheckAgainstItsLine(bill, lines[static_cast<std::size_t>(bill.line - 1)], reader);
+                CheckAgainstItsLine(bill, lines.At(bill.line), reader);
         }
     } catch (const BillsError &error) {
         fault = error;
@@ -177,14 +222,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         CheckText(fault->Message(), "a fault's message is short and readable");
         Check(fault->Message().startsWith(QStringLiteral("%1:%2: ").arg(Name).arg(line)),
               "a fault's message starts with its place", fault->Message());
-        Check(line > lastLine && line <= static_cast<long long>(lines.size()) + 1,
+        Check(line > lastLine && line <= lines.Count() + 1,
               "a fault stands after the bills, within the file",
               [&] { return QString::number(line); });
         Check(fault->Field() >= 0, "a field number counts from 1");
-        if (fault->Field() > 0 && plain && line <= static_cast<long long>(lines.size())) {
-            const std::string_view text = lines[static_cast<std::size_t>(line - 1)];
-            const auto separators = std::count(text.begin(), text.end(),
-                                               static_cast<char>(reader.Separator().unicode()));
+        if (fault->Field() > 0 && plain && line <= lines.Count()) {
+            const long long separators =
+                CountOf(lines.At(line), static_cast<char>(reader.Separator().unicode()));
             Check(fault->Field() <= separators + 1, "a fault's field stands in its line",
                   fault->Message());
         }
