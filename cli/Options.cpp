@@ -199,7 +199,7 @@ QString HelpText()
                "                      (diakritika nepovinná, např. Zamestnani)\n"
                "  --bills SOUBOR|-    CSV s řádkem za každé vyúčtování (- je standardní vstup):\n"
                "                      nepovinný první sloupec s popiskem, 14 sloupců množství,\n"
-               "                      nepovinná hlavička; oddělovač ; , nebo tabulátor;\n"
+               "                      nepovinná hlavička; oddělovač „;“, „,“ nebo tabulátor;\n"
                "                      vypíše ceny každého řádku a součet za celé období\n"
                "  --format FORMÁT     table (výchozí), csv nebo json\n"
                "  --sort POŘADÍ       price (výchozí: od nejlevnějšího) nebo catalogue\n"

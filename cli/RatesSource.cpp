@@ -20,14 +20,14 @@ namespace
         QStringLiteral("soubor s tarify „%1“ nelze použít: %2").arg(path, reason));
 }
 
-// "sazba tarifu „Relax“, Vlastní síť, špička (Er__Vs)"
+// "sazba tarifu „Relax“, vlastní síť, špička (klíč Er__Vs)"
 QString RateName(const std::string &key)
 {
     for (const Tariff &tariff : Tariffs()) {
         for (int column = 0; column < RateColumnCount; ++column) {
             if (RateKey(tariff, RateColumn(column)) == key)
                 return QStringLiteral("sazba tarifu „%1“, %2 (klíč %3)")
-                    .arg(Utf8(tariff.name), ColumnCaption(RateColumn(column)),
+                    .arg(Utf8(tariff.name), ColumnCaptionInSentence(RateColumn(column)),
                          QString::fromStdString(key));
         }
     }

@@ -8,13 +8,17 @@
 namespace
 {
 
+QString LowerFirst(const QString &text)
+{
+    return text.left(1).toLower() + text.mid(1);
+}
+
 // "Eurotel" + "Špička" -> "Eurotel, špička"; a caption without a band stays as it is.
 QString Pair(std::string_view first, std::string_view band)
 {
     if (first.empty())
         return Utf8(band);
-    const QString second = Utf8(band);
-    return Utf8(first) + QStringLiteral(", ") + second.left(1).toLower() + second.mid(1);
+    return Utf8(first) + QStringLiteral(", ") + LowerFirst(Utf8(band));
 }
 
 } // namespace
@@ -29,4 +33,11 @@ QString ColumnCaption(RateColumn column)
 {
     const ColumnInfo &info = Columns()[static_cast<std::size_t>(column)];
     return Pair(info.networkCaption, info.bandCaption);
+}
+
+QString ColumnCaptionInSentence(RateColumn column)
+{
+    const ColumnInfo &info = Columns()[static_cast<std::size_t>(column)];
+    // "WAP" and "SMS" stand alone and keep their capitals; a network is a common noun.
+    return info.networkCaption.empty() ? Utf8(info.bandCaption) : LowerFirst(ColumnCaption(column));
 }

@@ -15,3 +15,5 @@
 
 // "Jiná síť, špička", "SMS": a rate column in words.
 [[nodiscard]] QString ColumnCaption(RateColumn column);
+// "jiná síť, špička", "SMS": the same after a tariff's name ("Relax, jiná síť, špička").
+[[nodiscard]] QString ColumnCaptionInSentence(RateColumn column);

@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "report/Captions.h"
 #include "ui/ButtonTabWidget.h"
 #include "ui/ErrorReport.h"
 #include "ui/Style.h"
@@ -151,14 +152,11 @@ void AddBevels(QWidget *page, const PageLayout &layout)
             AddBevel(page, layout.bevels[g], GroupLayouts[g].bevelLeft, layout.bevelHeight);
 }
 
-// "Relax, Vlastní síť, Špička"; "Relax, WAP".
+// "Relax, vlastní síť, špička"; "Relax, WAP".
 QString FieldAccessibleName(const Tariff &tariff, int screenColumn)
 {
-    const ColumnInfo &column = Columns()[ScreenColumns[screenColumn]];
-    QString name = Utf8(tariff.name);
-    if (!column.networkCaption.empty())
-        name += QStringLiteral(", ") + Utf8(column.networkCaption);
-    return name + QStringLiteral(", ") + Utf8(column.bandCaption);
+    return Utf8(tariff.name) + QStringLiteral(", ") +
+           ColumnCaptionInSentence(ScreenColumns[screenColumn]);
 }
 
 bool IsLetterKey(const QKeyEvent &event)

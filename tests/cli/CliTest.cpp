@@ -603,7 +603,7 @@ void CliTest::ratesFileThatCannotBeUsed_data()
         << "neobsahuje uložené sazby (příznak Zkouska v sekci ZKOUSKA není 1)";
     QTest::newRow("a rate that is no number")
         << "file" << QByteArray("[ZKOUSKA]\nZkouska=1\n[T_MOBILE]\nP2h__Jm=1,5x\n")
-        << "sazba tarifu „20 Start HIT“, Jiná síť, mimo špičku (klíč P2h__Jm): „1,5x“ není číslo";
+        << "sazba tarifu „20 Start HIT“, jiná síť, mimo špičku (klíč P2h__Jm): „1,5x“ není číslo";
 }
 
 // --rates names a file that gives no saved rates: the run stops with exit code 1, naming the
@@ -641,7 +641,7 @@ void CliTest::aFaultyTariffFileGivesTheDefaultsAndSaysSo()
     QCOMPARE(result.exitCode, 0);
     QCOMPARE(
         QString::fromUtf8(result.err),
-        QStringLiteral("sazbomer-cli: %1: sazba tarifu „Relax“, Vlastní síť, mimo špičku (klíč "
+        QStringLiteral("sazbomer-cli: %1: sazba tarifu „Relax“, vlastní síť, mimo špičku (klíč "
                        "Er__Vm): „abc“ není číslo; počítá se s výchozími sazbami (soubor "
                        "se nemění)\n")
             .arg(cli.UserTariffFile()));

@@ -30,4 +30,6 @@ TEST(Captions, RateColumns)
     EXPECT_EQ(ColumnCaption(Tn), QStringLiteral("Pevná síť, noc"));
     EXPECT_EQ(ColumnCaption(W), QStringLiteral("WAP"));
     EXPECT_EQ(ColumnCaption(S), QStringLiteral("SMS"));
+    EXPECT_EQ(ColumnCaptionInSentence(Js), QStringLiteral("jiná síť, špička"));
+    EXPECT_EQ(ColumnCaptionInSentence(W), QStringLiteral("WAP"));
 }

@@ -253,7 +253,7 @@ private slots:
         QTest::addColumn<QString>("accessibleName");
         QTest::newRow("Edit1: Relax, own peak") << 1 << "TabSheet1"
                                                 << "10,4"
-                                                << "Relax, Vlastní síť, Špička";
+                                                << "Relax, vlastní síť, špička";
         QTest::newRow("Edit10: Relax, WAP") << 10 << "TabSheet1"
                                             << "2,84"
                                             << "Relax, WAP";
@@ -262,13 +262,13 @@ private slots:
                                             << "Relax, SMS";
         QTest::newRow("Edit84: SMS/Data, fixed peak") << 84 << "TabSheet1"
                                                       << "15,75"
-                                                      << "SMS/Data, Pevná síť, Špička";
+                                                      << "SMS/Data, pevná síť, špička";
         QTest::newRow("Edit122: 20 Start on the third page") << 122 << "TabSheet3"
                                                              << "4,2"
-                                                             << "20 Start, Vlastní síť, Špička";
+                                                             << "20 Start, vlastní síť, špička";
         QTest::newRow("Edit243: Řekni mi on the second page") << 243 << "TabSheet2"
                                                               << "4,2"
-                                                              << "Řekni mi, Vlastní síť, Špička";
+                                                              << "Řekni mi, vlastní síť, špička";
         QTest::newRow("Edit286: Odepiš, SMS") << 286 << "TabSheet2"
                                               << "0,37"
                                               << "Odepiš, SMS";
