@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPolygonF>
+#include <QRegularExpression>
 #include <QStaticText>
 #include <QTextBoundaryFinder>
 #include <algorithm>
@@ -81,6 +82,15 @@ QStringList UnbrokenPieces(const QString &text)
     return pieces;
 }
 
+// The title as painted: a word joiner after a hyphen inside a word keeps "T-Mobile" on one line.
+QStringList KeepHyphenatedWordsWhole(QStringList title)
+{
+    static const QRegularExpression innerHyphen(QStringLiteral("(?<=\\w)-(?=\\w)"));
+    for (QString &line : title)
+        line.replace(innerHyphen, QStringLiteral("-\u2060"));
+    return title;
+}
+
 // The width a text takes, up to the next whole pixel: a text drawn in its rectangle is never
 // clipped, and a line of that width holds it unwrapped.
 int WidthOf(const QFontMetrics &metrics, const QString &text)
@@ -102,13 +112,14 @@ struct ChartMeasures {
     ChartMeasures(const ChartContent &content, const QFont &font);
 
     // The height of each of the title's lines wrapped to the width.
-    [[nodiscard]] const std::vector<int> &TitleLines(const QStringList &title, int width) const;
+    [[nodiscard]] const std::vector<int> &TitleLines(int width) const;
     [[nodiscard]] int RowsFixedWidth() const
     {
         return 2 * Margin + markWidth + Gap / 2 + labelWidth + Gap + side + Gap / 2 + priceWidth +
                Gap + tagWidth;
     }
 
+    QStringList title; // as painted
     QFont normal, bold;
     QFontMetrics normalMetrics, boldMetrics;
     int side;      // the height of a bar and the side of its start and of a legend's sample
@@ -131,9 +142,9 @@ private:
 };
 
 ChartMeasures::ChartMeasures(const ChartContent &content, const QFont &font)
-    : normal(font), bold(Bold(font)), normalMetrics(normal), boldMetrics(bold),
-      side(boldMetrics.ascent() + 1), markWidth(side / 2 + 2),
-      rowHeight(std::max(boldMetrics.height(), side + 2 * FrameWidth)),
+    : title(KeepHyphenatedWordsWhole(content.title)), normal(font), bold(Bold(font)),
+      normalMetrics(normal), boldMetrics(bold), side(boldMetrics.ascent() + 1),
+      markWidth(side / 2 + 2), rowHeight(std::max(boldMetrics.height(), side + 2 * FrameWidth)),
       keyLine(std::max(normalMetrics.height(), side)), tagWidth(WidthOf(normalMetrics, MineTag))
 {
     for (const ChartBar &bar : content.bars) {
@@ -144,9 +155,9 @@ ChartMeasures::ChartMeasures(const ChartContent &content, const QFont &font)
         legendWidths.push_back(side + KeyGap + WidthOf(normalMetrics, item.text));
     // Only a piece that may be wider than the rows is measured: most titles have none.
     const int rowsWidth = RowsFixedWidth() + MinBarWidth - 2 * Margin;
-    for (qsizetype i = 0; i < content.title.size(); ++i) {
+    for (qsizetype i = 0; i < title.size(); ++i) {
         const QFontMetrics &metrics = i == 0 ? boldMetrics : normalMetrics;
-        for (const QString &piece : UnbrokenPieces(content.title[i])) {
+        for (const QString &piece : UnbrokenPieces(title[i])) {
             if (piece.size() * metrics.maxWidth() > rowsWidth)
                 widestTitlePiece = std::max(widestTitlePiece, WidthOf(metrics, piece));
         }
@@ -159,7 +170,7 @@ ChartMeasures::ChartMeasures(const ChartContent &content, const QFont &font)
     }
 }
 
-const std::vector<int> &ChartMeasures::TitleLines(const QStringList &title, int width) const
+const std::vector<int> &ChartMeasures::TitleLines(int width) const
 {
     for (const auto &[knownWidth, lines] : titleLines_)
         if (knownWidth == width)
@@ -199,14 +210,13 @@ std::vector<ChartLegendEntry> LayOutLegend(const ChartMeasures &m, int left, int
 }
 
 // The title and the legend at the top of the area; returns where the rows begin.
-int LayOutHeader(const QRect &area, const QStringList &title, const ChartMeasures &m,
-                 ChartPlaces &places)
+int LayOutHeader(const QRect &area, const ChartMeasures &m, ChartPlaces &places)
 {
     const int left = area.left() + Margin, width = area.width() - 2 * Margin;
-    const std::vector<int> &lines = m.TitleLines(title, width);
+    const std::vector<int> &lines = m.TitleLines(width);
     places.title =
         QRect(left, area.top() + Margin, width, std::accumulate(lines.begin(), lines.end(), 0));
-    const int legendTop = places.title.bottom() + 1 + (title.isEmpty() ? 0 : Gap);
+    const int legendTop = places.title.bottom() + 1 + (m.title.isEmpty() ? 0 : Gap);
     places.legend = LayOutLegend(m, left, legendTop, width);
     return places.legend.back().rect.bottom() + 1 + Gap;
 }
@@ -267,16 +277,16 @@ void LayOutRows(const QRect &area, int top, const std::vector<ChartBar> &bars,
 ChartPlaces LayOut(const QRect &area, const ChartContent &content, const ChartMeasures &m)
 {
     ChartPlaces places;
-    const int top = LayOutHeader(area, content.title, m, places);
+    const int top = LayOutHeader(area, m, places);
     LayOutRows(area, top, content.bars, m, places);
     return places;
 }
 
 // The height of everything above the rows, at the given width.
-int HeaderHeight(const ChartContent &content, const ChartMeasures &m, int width)
+int HeaderHeight(const ChartMeasures &m, int width)
 {
     ChartPlaces places;
-    return LayOutHeader(QRect(0, 0, width, 0), content.title, m, places);
+    return LayOutHeader(QRect(0, 0, width, 0), m, places);
 }
 
 // The start of a bar: the operator's colour with its initial on it.
@@ -317,11 +327,12 @@ void PaintFrame(QPainter &painter, const QRect &rect, const QColor &colour)
     painter.restore();
 }
 
-void PaintTitle(QPainter &painter, const ChartPlaces &places, const QStringList &title,
-                const QPalette &palette, const ChartMeasures &m)
+void PaintTitle(QPainter &painter, const ChartPlaces &places, const QPalette &palette,
+                const ChartMeasures &m)
 {
+    const QStringList &title = m.title;
     painter.setPen(palette.color(QPalette::Text));
-    const std::vector<int> &lines = m.TitleLines(title, places.title.width());
+    const std::vector<int> &lines = m.TitleLines(places.title.width());
     int y = places.title.top();
     for (qsizetype i = 0; i < title.size(); ++i) {
         const int height = lines[static_cast<std::size_t>(i)];
@@ -422,15 +433,15 @@ QSize ChartPicture::MinimumSize() const
         width = std::max(width, 2 * Margin + legendWidth);
     width = std::max(width, 2 * Margin + m.widestTitlePiece);
     const int rows = static_cast<int>(content_.bars.size());
-    return {width, HeaderHeight(content_, m, width) + rows * m.rowHeight + Margin};
+    return {width, HeaderHeight(m, width) + rows * m.rowHeight + Margin};
 }
 
 QSize ChartPicture::PreferredSize() const
 {
     const int width = std::max(DefaultWidth, MinimumSize().width());
     const int rows = static_cast<int>(content_.bars.size());
-    return {width, HeaderHeight(content_, *measures_, width) +
-                       rows * (measures_->rowHeight + RowSpacing) + Margin};
+    return {width,
+            HeaderHeight(*measures_, width) + rows * (measures_->rowHeight + RowSpacing) + Margin};
 }
 
 // Everything is placed on whole logical pixels, so edges stay sharp at every scale factor.
@@ -440,7 +451,7 @@ void ChartPicture::Paint(QPainter &painter, const QRect &area, const QPalette &p
     const ChartPlaces places = LayOut(area);
     painter.save();
     painter.fillRect(area, palette.color(QPalette::Base));
-    PaintTitle(painter, places, content_.title, palette, m);
+    PaintTitle(painter, places, palette, m);
     PaintLegend(painter, places, palette, m);
     for (std::size_t i = 0; i < places.rows.size(); ++i)
         PaintRow(painter, places.rows[i], content_.bars[i], palette, m);
