@@ -40,8 +40,7 @@ std::size_t Width(QStringView text)
 
 std::size_t NumberWidth(double value)
 {
-    FloatBuffer buffer;
-    return FormatFloat(value, buffer).size();
+    return FormatFloatLength(value);
 }
 
 void Pad(Output &out, std::size_t width, std::size_t used)
@@ -62,8 +61,7 @@ void TextCell(Output &out, QStringView text, const Column &column)
 void NumberCell(Output &out, double value, const Column &column, char separator)
 {
     out << "  ";
-    Pad(out, column.width, NumberWidth(value));
-    out.Number(value, separator);
+    out.Number(value, separator, column.width);
 }
 
 template <class WidthOf> std::size_t Widest(const CliReport &report, WidthOf widthOf)

@@ -32,10 +32,12 @@ Output &Output::operator<<(QStringView text)
     return *this << std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
 }
 
-void Output::Number(double value, char separator)
+void Output::Number(double value, char separator, std::size_t width)
 {
     FloatBuffer digits;
     const std::string_view text = FormatFloat(value, digits);
+    if (width > text.size())
+        Spaces(width - text.size());
     const std::size_t start = buffer_.size();
     buffer_.append(text);
     if (separator != '.')

@@ -33,8 +33,8 @@ public:
     Output &operator<<(char c) { return *this << std::string_view(&c, 1); }
     void Spaces(std::size_t count) { buffer_.append(count, ' '); }
     // The number as the windows show it (15 significant digits), with `separator` as its
-    // decimal separator.
-    void Number(double value, char separator = '.');
+    // decimal separator, after the spaces that right-align it in `width` characters.
+    void Number(double value, char separator = '.', std::size_t width = 0);
     // Hands everything collected to the sink.
     void Flush();
 

@@ -289,8 +289,13 @@ namespace
 // of its smallest unit, without the general conversion. A decimal D with at most 15 significant
 // digits that lies within a unit of the last place of a double (relative 2^-52) of the value is
 // its 15-digit rounding, because half a step of the 15th digit is at least 5e-16 of the value.
-// Returns nullptr when the value is no such decimal (or would be written in E notation).
-char *WriteShortDecimal(double value, char *out)
+struct ShortDecimal {
+    std::uint64_t units = 0; // the magnitude in units of the last place, no trailing zero
+    int places = 0;          // of the fraction
+};
+
+// No value when the value is no such decimal (or would be written in E notation).
+std::optional<ShortDecimal> AsShortDecimal(double value)
 {
     constexpr int MostPlaces = 6;
     constexpr double Limit = 1e15; // 15 digits
@@ -299,42 +304,69 @@ char *WriteShortDecimal(double value, char *out)
     constexpr double Tolerance = 0x1p-52;
     const double magnitude = std::abs(value);
     if (magnitude < 1e-5 || magnitude >= Limit)
-        return nullptr;
+        return std::nullopt;
     double scale = 1;
     for (int places = 0; places <= MostPlaces; ++places, scale *= 10) {
         const double scaled = magnitude * scale;
         if (scaled >= Limit)
-            return nullptr;
+            return std::nullopt;
         auto units = static_cast<std::uint64_t>(scaled + 0.5);
         const auto whole = static_cast<double>(units);
         if (whole >= Limit)
-            return nullptr;
+            return std::nullopt;
         if (units == 0 || std::abs(scaled - whole) > whole * Tolerance)
             continue;
         while (places > 0 && units % 10 == 0) { // a trailing zero of the fraction
             units /= 10;
             --places;
         }
-        std::array<char, 24> digits{};
-        const char *const begin = digits.data();
-        const char *const end = std::to_chars(digits.begin(), digits.end(), units).ptr;
-        const auto count = static_cast<int>(end - begin);
-        if (value < 0)
-            *out++ = '-';
-        if (count <= places) { // "0.00" before the digits
-            *out++ = '0';
-            *out++ = '.';
-            out = std::fill_n(out, places - count, '0');
-            return std::copy(begin, end, out);
-        }
-        out = std::copy(begin, end - places, out);
-        if (places > 0) {
-            *out++ = '.';
-            out = std::copy(end - places, end, out);
-        }
-        return out;
+        return ShortDecimal{units, places};
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+int DigitCount(std::uint64_t units)
+{
+    int count = 1;
+    for (; units >= 10; units /= 10)
+        ++count;
+    return count;
+}
+
+// "0.00" before the digits when they are fewer than the places.
+std::size_t ShortDecimalLength(double value, ShortDecimal decimal)
+{
+    const int count = DigitCount(decimal.units);
+    const int length =
+        count <= decimal.places ? 2 + decimal.places : count + (decimal.places > 0 ? 1 : 0);
+    return static_cast<std::size_t>(length + (value < 0 ? 1 : 0));
+}
+
+// Returns nullptr when the value is no short decimal.
+char *WriteShortDecimal(double value, char *out)
+{
+    const std::optional<ShortDecimal> decimal = AsShortDecimal(value);
+    if (!decimal)
+        return nullptr;
+    const int places = decimal->places;
+    std::array<char, 24> digits{};
+    const char *const begin = digits.data();
+    const char *const end = std::to_chars(digits.begin(), digits.end(), decimal->units).ptr;
+    const auto count = static_cast<int>(end - begin);
+    if (value < 0)
+        *out++ = '-';
+    if (count <= places) {
+        *out++ = '0';
+        *out++ = '.';
+        out = std::fill_n(out, places - count, '0');
+        return std::copy(begin, end, out);
+    }
+    out = std::copy(begin, end - places, out);
+    if (places > 0) {
+        *out++ = '.';
+        out = std::copy(end - places, end, out);
+    }
+    return out;
 }
 
 } // namespace
@@ -419,6 +451,16 @@ std::string_view FormatFloat(double value, FloatBuffer &buffer)
         out = std::to_chars(out, buffer.data() + buffer.size(), exponent).ptr;
     }
     return {buffer.data(), static_cast<std::size_t>(out - buffer.data())};
+}
+
+std::size_t FormatFloatLength(double value)
+{
+    if (std::isfinite(value) && value != 0.0) { // as FormatFloat tries it
+        if (const std::optional<ShortDecimal> decimal = AsShortDecimal(value))
+            return ShortDecimalLength(value, *decimal);
+    }
+    FloatBuffer buffer;
+    return FormatFloat(value, buffer).size();
 }
 
 QString FloatToStr(double value)

@@ -30,6 +30,8 @@ using FloatBuffer = std::array<char, 32>;
 // FloatToStr's text with a decimal point, whatever the process-wide separator: the same 15
 // significant digits for files other programs read. Written into `buffer`.
 [[nodiscard]] std::string_view FormatFloat(double value, FloatBuffer &buffer);
+// The length of FormatFloat's text, for aligning columns: most numbers need no text for it.
+[[nodiscard]] std::size_t FormatFloatLength(double value);
 
 // General format with at most 15 significant digits, trailing zeros dropped, no thousands
 // separator, the current decimal separator; scientific ("1,5E-7") outside fixed range.

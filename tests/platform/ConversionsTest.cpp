@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <string>
@@ -402,7 +403,10 @@ TEST(FormatFloatTest, TheShownDigitsWithAPoint)
         FloatBuffer buffer;
         EXPECT_EQ(FormatFloat(c.value, buffer), c.expected) << c.expected;
         EXPECT_EQ(FloatToStr(c.value), QString::fromLatin1(c.expected).replace('.', ','));
+        EXPECT_EQ(FormatFloatLength(c.value), std::strlen(c.expected)) << c.expected;
     }
+    EXPECT_EQ(FormatFloatLength(std::numeric_limits<double>::quiet_NaN()), 3U);
+    EXPECT_EQ(FormatFloatLength(-std::numeric_limits<double>::infinity()), 4U);
     SetDecimalSeparator(QLatin1Char('.'));
 }
 
@@ -453,6 +457,7 @@ TEST(FormatFloatTest, ReadsAsTheFifteenDigitRounding)
         const std::string written(FormatFloat(x, buffer));
         ASSERT_EQ(Canonical(written), Canonical(expected.data()))
             << written << " vs " << expected.data();
+        ASSERT_EQ(FormatFloatLength(x), written.size()) << written;
     }
 }
 
