@@ -14,6 +14,7 @@
 #include "ui/ChartWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/SettingsWindow.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -287,11 +288,13 @@ private slots:
             OpenBills(WriteFile(folder, QStringLiteral("vyuctovani.csv"), TwoMonths));
             auto *bills = Form1->findChild<BillsWindow *>(QStringLiteral("BillsWindow"));
             QVERIFY(bills && bills->isVisible());
+            Form4->BuildGrids(); // the settings window's 330 fields, made at its first showing
             AddWidgets(texts);
         }
         WriteMyTariffSetting({});
         // What was read: the windows' fixed words, a calculation's and the bills' texts.
-        for (const char *expected : {"Spočítat", "Můj tarif", "Nejlevnější", "leden"})
+        for (const char *expected :
+             {"Spočítat", "Můj tarif", "Nejlevnější", "leden", "Relax, vlastní síť, špička"})
             QVERIFY2(texts.Contains(QString::fromUtf8(expected)), expected);
         CheckNoFaults(texts);
     }
