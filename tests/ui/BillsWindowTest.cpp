@@ -41,15 +41,6 @@ const QByteArray ThreeMonths = "měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;
                                "únor;4;4;4;4;4;4;4;4;4;4;4;4;0;50\n"
                                "březen;17;17;17;17;17;17;17;17;17;17;17;17;20;50\n";
 
-QString WriteFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 double Number(QString text)
 {
     return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
@@ -82,17 +73,6 @@ public:
     MyTariffScope(const MyTariffScope &) = delete;
     MyTariffScope &operator=(const MyTariffScope &) = delete;
 };
-
-// Opens `path` as the user does with Ctrl+O in the main window.
-void OpenWithCtrlO(const QString &path)
-{
-    Form1->SetOpenDialog(
-        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-    // Keys go to the active window; the offscreen platform may leave another one active.
-    Form1->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
-    QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
-}
 
 BillsWindow *Bills()
 {

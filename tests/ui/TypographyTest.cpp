@@ -205,24 +205,6 @@ const QByteArray TwoMonths = "měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;Te
                              "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
                              "únor;4;4;4;4;4;4;4;4;4;4;4;4;0;50\n";
 
-void OpenBills(const QString &path)
-{
-    Form1->SetOpenDialog(
-        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
-    Form1->activateWindow();
-    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
-    QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
-}
-
-QString WriteFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
-{
-    const QString path = folder.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 void CheckNoFaults(const Texts &texts)
 {
     const QStringList faults = texts.Faults();
@@ -285,7 +267,7 @@ private slots:
                 AddWidgets(texts);
             });
             QTemporaryDir folder;
-            OpenBills(WriteFile(folder, QStringLiteral("vyuctovani.csv"), TwoMonths));
+            OpenWithCtrlO(WriteFile(folder, QStringLiteral("vyuctovani.csv"), TwoMonths));
             auto *bills = Form1->findChild<BillsWindow *>(QStringLiteral("BillsWindow"));
             QVERIFY(bills && bills->isVisible());
             Form4->BuildGrids(); // the settings window's 330 fields, made at its first showing
@@ -309,13 +291,13 @@ private slots:
         QTemporaryDir folder;
         QList<SeenBox> boxes;
         boxes += CollectMessageBoxes([&] {
-            OpenBills(WriteFile(folder, QStringLiteral("spatne.csv"),
-                                "leden;1;1;1;1x;1;1;1;1;1;1;1;1;1;1\n"));
+            OpenWithCtrlO(WriteFile(folder, QStringLiteral("spatne.csv"),
+                                    "leden;1;1;1;1x;1;1;1;1;1;1;1;1;1;1\n"));
         });
-        boxes +=
-            CollectMessageBoxes([&] { OpenBills(folder.filePath(QStringLiteral("chybi.csv"))); });
         boxes += CollectMessageBoxes(
-            [&] { OpenBills(WriteFile(folder, QStringLiteral("prazdny.csv"), QByteArray())); });
+            [&] { OpenWithCtrlO(folder.filePath(QStringLiteral("chybi.csv"))); });
+        boxes += CollectMessageBoxes(
+            [&] { OpenWithCtrlO(WriteFile(folder, QStringLiteral("prazdny.csv"), QByteArray())); });
         QCOMPARE(boxes.size(), 3);
         for (const SeenBox &box : boxes) {
             texts.Add(box.title, QStringLiteral("message box title"));

@@ -279,4 +279,23 @@ void Click(QWidget *button)
     QTest::mouseClick(button, Qt::LeftButton);
 }
 
+QString WriteFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+void OpenWithCtrlO(const QString &path)
+{
+    Form1->SetOpenDialog(
+        [path](QWidget *, const QString &, const QString &, const QString &) { return path; });
+    // Keys go to the active window; the offscreen platform may leave another one active.
+    Form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+    QTest::keyClick(Form1, Qt::Key_O, Qt::ControlModifier);
+}
+
 } // namespace UiTest

@@ -114,6 +114,11 @@ int RunWithModals(const std::function<void()> &action,
 // Clicks a push button or other button as a user would (left mouse button on its centre).
 void Click(QWidget *button);
 
+// Writes `bytes` to a new file `name` in `folder`; returns its path.
+QString WriteFile(const QTemporaryDir &folder, const QString &name, const QByteArray &bytes);
+// Opens `path` as the user does with Ctrl+O in the main window (the file dialog answers it).
+void OpenWithCtrlO(const QString &path);
+
 // The program's own settings file (~/.config/Rodaro/Sazbomer.conf, of the test's home).
 [[nodiscard]] QString SettingsFilePath();
 // My tariff as a previous run left it in that file: a tariff's code, or empty for none. The
