@@ -3,6 +3,7 @@
 // operators told apart by more than colour; the legend and the rows whole at the least size the
 // window allows; the saved picture.
 
+#include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
 
 #include "app/Forms.h"
@@ -30,29 +31,9 @@ using namespace UiTest;
 namespace
 {
 
-// The worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom peak 1, WAP 3,
-// SMS 25. The cheapest is "Go Quatro" (Eurotel, 409,3), then "Na jistotu" (Oskar, 439,15);
-// T-Mobile's cheapest is "Twist SMS" (532,7); "Relax" costs 635,93 and is 11th.
-void TypeWorkedExample()
-{
-    for (const auto &[field, text] : {std::pair{1, "10"},
-                                      {2, "20"},
-                                      {3, "30"},
-                                      {4, "5"},
-                                      {9, "7"},
-                                      {10, "1"},
-                                      {13, "3"},
-                                      {14, "25"}})
-        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field))->setText(text);
-}
-
-const Tariff &ByCode(std::string_view code)
-{
-    for (const Tariff &tariff : Tariffs())
-        if (tariff.code == code)
-            return tariff;
-    qFatal("no tariff %s", code.data());
-}
+// The worked example (TypeWorkedExample): the cheapest is "Go Quatro" (Eurotel, 409,3), then
+// "Na jistotu" (Oskar, 439,15); T-Mobile's cheapest is "Twist SMS" (532,7); "Relax" costs
+// 635,93 and is 11th.
 
 // Clicks as the window system delivers a click: through the window, which a modal window
 // elsewhere would block (a click sent to the widget itself would pass).
@@ -62,19 +43,6 @@ void ClickThroughTheWindow(QWidget *widget)
     QVERIFY(window);
     QTest::mouseClick(window, Qt::LeftButton, {},
                       window->mapFromGlobal(widget->mapToGlobal(widget->rect().center())));
-}
-
-// Presses "Spočítat" and runs `whileShown` with the results window open, then closes it.
-void WithResults(const std::function<void()> &whileShown)
-{
-    const int shown = RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
-                                    [&](QWidget *modal) {
-                                        QCOMPARE(modal, static_cast<QWidget *>(Form2));
-                                        Form2->activateWindow();
-                                        whileShown();
-                                        Click(Find<QPushButton>(Form2, "Button1"));
-                                    });
-    QCOMPARE(shown, 1);
 }
 
 ChartWindow *OpenChart()
