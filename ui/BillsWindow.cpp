@@ -8,6 +8,7 @@
 #include "ui/BillsTableModel.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
+#include "ui/ExportActions.h"
 #include "ui/MyTariff.h"
 #include "ui/WholeFile.h"
 
@@ -35,19 +36,9 @@
 namespace
 {
 
-struct ActionInfo {
-    const char *name;
-    const char *text;
-    QKeySequence::StandardKey standardShortcut; // UnknownKey: `shortcut` instead
-    QKeyCombination shortcut;
-    void (BillsWindow::*handler)();
-};
-constexpr std::array<ActionInfo, 3> Actions = {{
-    {"CopyAction", "Kopírovat", QKeySequence::Copy, {}, &BillsWindow::CopyBills},
-    {"SaveCsvAction", "Uložit jako CSV…", QKeySequence::Save, {}, &BillsWindow::SaveBillsCsv},
-    {"ChartAction", "Graf", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_G,
-     &BillsWindow::ShowChart},
-}};
+// The handlers of the export actions, in their order.
+constexpr std::array<void (BillsWindow::*)(), ExportActionCount> ActionHandlers = {
+    &BillsWindow::CopyBills, &BillsWindow::SaveBillsCsv, &BillsWindow::ShowChart};
 
 QString CannotRead(const QString &path, const QString &reason)
 {
@@ -82,19 +73,15 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    for (const ActionInfo &info : Actions) {
-        auto *action = new QAction(QString::fromUtf8(info.text), this);
-        action->setObjectName(QString::fromLatin1(info.name));
-        action->setShortcut(info.standardShortcut == QKeySequence::UnknownKey
-                                ? QKeySequence(info.shortcut)
-                                : QKeySequence(info.standardShortcut));
-        connect(action, &QAction::triggered, this,
-                [this, handler = info.handler] { Guarded([&] { (this->*handler)(); }); });
-        addAction(action);
+    for (std::size_t i = 0; i < ActionHandlers.size(); ++i) {
+        QAction *const action =
+            AddExportAction(this, ExportAction(i), [this, handler = ActionHandlers[i]] {
+                Guarded([&] { (this->*handler)(); });
+            });
         actions_.push_back(action);
         auto *button = new QPushButton(action->text(), this);
-        button->setObjectName(QString::fromLatin1(info.name).replace(QStringLiteral("Action"),
-                                                                     QStringLiteral("Button")));
+        button->setObjectName(
+            action->objectName().replace(QStringLiteral("Action"), QStringLiteral("Button")));
         button->setAutoDefault(false);
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         buttons->addWidget(button);

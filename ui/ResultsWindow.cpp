@@ -4,6 +4,7 @@
 #include "report/ResultTexts.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
+#include "ui/ExportActions.h"
 #include "ui/MyTariff.h"
 #include "ui/ResultRow.h"
 #include "ui/ResultsExport.h"
@@ -51,24 +52,9 @@ constexpr QRect ChartButtonRect(269, 302, 81, 25);
 // its left edge under the names.
 constexpr QRect SavingRect(197, 213, 153, 85);
 
-struct ActionInfo {
-    const char *name;
-    const char *text;
-    QKeySequence::StandardKey standardShortcut; // UnknownKey: `shortcut` instead
-    QKeyCombination shortcut;
-    void (TForm2::*handler)();
-};
-constexpr std::array<ActionInfo, 3> Actions = {{
-    {"CopyAction", "Kopírovat", QKeySequence::Copy, {}, &TForm2::CopyResults},
-    {"SaveCsvAction", "Uložit jako CSV…", QKeySequence::Save, {}, &TForm2::SaveResultsCsv},
-    {"ChartAction", "Graf", QKeySequence::UnknownKey, Qt::CTRL | Qt::Key_G, &TForm2::ShowChart},
-}};
-
-QKeySequence ShortcutOf(const ActionInfo &info)
-{
-    return info.standardShortcut == QKeySequence::UnknownKey ? QKeySequence(info.shortcut)
-                                                             : QKeySequence(info.standardShortcut);
-}
+// The handlers of the export actions, in their order.
+constexpr std::array<void (TForm2::*)(), ExportActionCount> ActionHandlers = {
+    &TForm2::CopyResults, &TForm2::SaveResultsCsv, &TForm2::ShowChart};
 
 // A label of the results window as a screen reader sees it: a row's two labels have the name
 // and description the window makes when asked; any other is read as Qt reads a label.
@@ -156,15 +142,11 @@ TForm2::TForm2(QWidget *parent)
 
 void TForm2::CreateActions()
 {
-    for (std::size_t i = 0; i < Actions.size(); ++i) {
-        auto *action = new QAction(QString::fromUtf8(Actions[i].text), this);
-        action->setObjectName(QString::fromLatin1(Actions[i].name));
-        action->setShortcut(ShortcutOf(Actions[i]));
-        action->setEnabled(false);
-        connect(action, &QAction::triggered, this,
-                [this, handler = Actions[i].handler] { Guarded([&] { (this->*handler)(); }); });
-        addAction(action); // the shortcuts work while the window has the focus
-        actions_[i] = action;
+    for (std::size_t i = 0; i < ActionHandlers.size(); ++i) {
+        actions_[i] = AddExportAction(this, ExportAction(i), [this, handler = ActionHandlers[i]] {
+            Guarded([&] { (this->*handler)(); });
+        });
+        actions_[i]->setEnabled(false);
     }
     auto *openMenu = new QAction(this);
     openMenu->setObjectName(QStringLiteral("MenuAction"));
@@ -173,7 +155,7 @@ void TForm2::CreateActions()
     addAction(openMenu);
     // A small button for the chart; like the rest of the window but "Zpět", it takes no focus:
     // the keyboard reaches it through its shortcut and the context menu.
-    auto *chart = new QPushButton(QString::fromUtf8(Actions.back().text), this);
+    auto *chart = new QPushButton(ExportActionText(ExportAction::Chart), this);
     chart->setObjectName(QStringLiteral("ChartButton"));
     chart->setAutoDefault(false);
     chart->setFocusPolicy(Qt::NoFocus);
