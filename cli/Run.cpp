@@ -22,7 +22,11 @@
 namespace
 {
 
-const QString ProgramName = QStringLiteral("sazbomer-cli");
+// A message on standard error, after the program's name as every message has it.
+void Say(const CliStreams &streams, const QString &message)
+{
+    streams.err(QStringLiteral("sazbomer-cli: ") + message + QLatin1Char('\n'));
+}
 
 // The 14 texts of the quantities or of a profile, as the windows' fields would hold them.
 std::array<QString, InputFieldCount> UsageTexts(const CliOptions &options)
@@ -61,7 +65,7 @@ void PriceBillsOf(std::istream &in, const QString &name, const RateTable &rates,
         throw BadInputFailure(error.Message());
     }
     for (const QString &note : notes)
-        streams.err(ProgramName + QStringLiteral(": ") + note + QLatin1Char('\n'));
+        Say(streams, note);
 }
 
 // The bills file as messages name it.
@@ -98,7 +102,7 @@ int Run(std::span<const QString> arguments, const CliStreams &streams)
     QString warning;
     const RateTable rates = RatesInForce(options, warning);
     if (!warning.isEmpty())
-        streams.err(ProgramName + QStringLiteral(": ") + warning + QLatin1Char('\n'));
+        Say(streams, warning);
 
     BillsPrices prices;
     if (options.billsPath)
@@ -125,7 +129,7 @@ int RunCli(std::span<const QString> arguments, const CliStreams &streams)
     try {
         return Run(arguments, streams);
     } catch (const CliFailure &failure) {
-        streams.err(ProgramName + QStringLiteral(": ") + failure.message + QLatin1Char('\n'));
+        Say(streams, failure.message);
         if (failure.exitCode == CliFailure::BadUsage)
             streams.err(UsageText());
         return failure.exitCode;
