@@ -2,16 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "report/Captions.h"
-
-namespace
-{
-
-QString InQuotes(const QString &text)
-{
-    return QStringLiteral("„%1“").arg(text);
-}
-
-} // namespace
+#include "report/Quoting.h"
 
 QString AmountText(double value)
 {
@@ -30,7 +21,7 @@ QString DifferenceText(const Summary &summary, std::size_t position)
         return {};
     const Tariff &cheapest = *summary.lines[summary.ranking.Cheapest()].tariff;
     return QStringLiteral("o %1 dražší než %2")
-        .arg(AmountText(line.difference), InQuotes(Utf8(cheapest.name)));
+        .arg(AmountText(line.difference), Quoted(Utf8(cheapest.name)));
 }
 
 QStringList BreakdownLines(const TariffResult &result)
