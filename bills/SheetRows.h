@@ -12,8 +12,9 @@
 
 // One cell. Its text is UTF-8 and lives until the source's next row.
 struct SheetCell {
-    std::string_view text; // as written (CSV: the field without its quotes); a number cell of
-                           // a spreadsheet: its value as text, a date cell: its month ("leden 2025")
+    std::string_view
+        text; // as written (CSV: the field without its quotes); a number cell of
+              // a spreadsheet: its value as text, a date cell: its month ("leden 2025")
     std::optional<double> value; // a spreadsheet's number cell: its value, whatever its format
     bool formula = false;        // the cell is computed by a formula (its value is the cached one)
     bool overOtherRows = false;  // ... whose references reach rows other than its own

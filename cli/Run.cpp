@@ -1,5 +1,7 @@
 #include "cli/Run.h"
 
+#include "bills/BillsReader.h"
+#include "bills/PriceBills.h"
 #include "cli/CliFailure.h"
 #include "cli/Formats.h"
 #include "cli/Options.h"
@@ -8,8 +10,6 @@
 #include "model/Profiles.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
-#include "report/BillsPrices.h"
-#include "report/BillsReader.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 #include "report/UsageTexts.h"

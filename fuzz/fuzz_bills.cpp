@@ -8,9 +8,9 @@
 // label is the first field without its blanks; the lines split independently of the reader's code.
 
 #include "FuzzSupport.h"
+#include "bills/BillsReader.h"
 #include "model/Usage.h"
 #include "platform/Conversions.h"
-#include "report/BillsReader.h"
 
 #include <algorithm>
 #include <array>

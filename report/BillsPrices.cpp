@@ -2,7 +2,6 @@
 
 #include "model/Calculation.h"
 #include "platform/Exception.h"
-#include "report/BillsReader.h"
 
 #include <cmath>
 
@@ -27,27 +26,4 @@ std::array<double, TariffCount> BillsPrices::Totals() const
                                 .arg(Utf8(TariffsInDisplayOrder()[i]->name)));
     }
     return totals;
-}
-
-BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &rates,
-                       QStringList &notes)
-{
-    BillsPrices prices;
-    BillsReader reader(in, name);
-    Bill bill;
-    while (reader.Next(bill)) {
-        QString label =
-            bill.label.isEmpty() ? QString::number(prices.Count() + 1) : std::move(bill.label);
-        try {
-            prices.Add(std::move(label), bill.line, PriceAllPrices(bill.usage, rates));
-        } catch (const Exception &error) { // a price beyond the range of numbers
-            throw BillsError(
-                QStringLiteral("%1:%2: %3").arg(name).arg(bill.line).arg(error.Message()),
-                bill.line, 0);
-        }
-    }
-    notes = reader.Notes();
-    if (prices.Count() == 0)
-        throw BillsError(QStringLiteral("%1: soubor neobsahuje žádné vyúčtování").arg(name), 0, 0);
-    return prices;
 }

@@ -6,7 +6,6 @@
 #include <QString>
 #include <QStringList>
 #include <array>
-#include <istream>
 #include <vector>
 
 // The prices of a run of bills: for each bill its label, its line in the file and the 30
@@ -37,10 +36,3 @@ private:
     std::vector<std::vector<double>> chunks_;
     std::array<long double, TariffCount> sums_{};
 };
-
-// Reads a bills file (BillsReader) and prices every bill under the 30 tariffs with `rates`, as
-// the windows price one usage. A bill without a label is called by its number ("1", "2", …).
-// A fault of the file, a price beyond the range of numbers (at its bill's line) and a file
-// without a single bill raise BillsError; `notes` receives what the reader skipped.
-[[nodiscard]] BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &rates,
-                                     QStringList &notes);

@@ -27,6 +27,15 @@
 // "2 719,56": an amount with its thousands grouped by non-breaking spaces, for sentences.
 [[nodiscard]] QString GroupedNumber(double value);
 
+// "10 230,83": a sum of money (over bills, a difference of sums, a saving) rounded to haléře,
+// half away from zero on the 15 digits the windows show ("10230,825" gives "10 230,83"), always
+// two decimals, thousands grouped by non-breaking spaces, a true minus sign "−". `decimal` is the
+// decimal separator (the windows' by default; the command line's table passes '.').
+[[nodiscard]] QString MoneyNumber(double value, QChar decimal);
+[[nodiscard]] QString MoneyNumber(double value);
+// "10 230,83 Kč": MoneyNumber with the currency after a non-breaking space.
+[[nodiscard]] QString MoneyText(double value);
+
 // "Nejlevnější u Oskaru": the quieter mark of an operator's cheapest tariff in words.
 [[nodiscard]] QString CheapestOfOperatorText(Operator op);
 

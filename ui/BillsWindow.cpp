@@ -1,10 +1,10 @@
 #include "ui/BillsWindow.h"
 
+#include "bills/PriceBills.h"
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "report/BillsExport.h"
-#include "report/BillsReader.h"
 #include "ui/BillsTableModel.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"

@@ -266,6 +266,27 @@ TEST(MyTariff, NumbersInSentencesGroupTheirThousands)
         EXPECT_EQ(GroupedNumber(c.value), QString::fromUtf16(c.expected)) << c.value;
 }
 
+TEST(Texts, MoneyIsRoundedToHalereGroupedAndSigned)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const struct {
+        double value;
+        const char16_t *expected;
+    } cases[] = {{10230.825, u"10\u00A0230,83"},      // the binary lies below: rounded as written
+                 {-9631.235, u"\u22129\u00A0631,24"}, // half away from zero, a true minus
+                 {852.56875, u"852,57"},
+                 {0, u"0,00"},
+                 {-0.004, u"0,00"}, // no sign on what rounds to nothing
+                 {0.005, u"0,01"},
+                 {999.995, u"1\u00A0000,00"}, // the carry runs through the thousands
+                 {1234567.5, u"1\u00A0234\u00A0567,50"},
+                 {12, u"12,00"}};
+    for (const auto &c : cases)
+        EXPECT_EQ(MoneyNumber(c.value), QString::fromUtf16(c.expected)) << c.value;
+    EXPECT_EQ(MoneyNumber(1234.5, QLatin1Char('.')), QStringLiteral("1\u00A0234.50"));
+    EXPECT_EQ(MoneyText(-5), QStringLiteral("\u22125,00\u00A0Kč"));
+}
+
 TEST(Ranking, EachOperatorsCheapestIsMarkedQuietly)
 {
     const SeparatorScope comma(QLatin1Char(','));

@@ -351,7 +351,7 @@ private slots:
     {
         Texts texts;
         const QDir root(QStringLiteral(SAZBOMER_SOURCE_DIR));
-        for (const char *folder : {"app", "cli", "model", "platform", "report", "ui"}) {
+        for (const char *folder : {"app", "cli", "model", "platform", "report", "bills", "ui"}) {
             QDirIterator files(root.filePath(QString::fromLatin1(folder)),
                                {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files);
             while (files.hasNext()) {

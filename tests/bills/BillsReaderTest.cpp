@@ -1,7 +1,7 @@
 // The bills reader on files as spreadsheets write them: layouts, numbers, skipped rows,
 // encodings, faults and their messages, and reading a stream in bounded memory.
 
-#include "report/BillsReader.h"
+#include "bills/BillsReader.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "report/BillsReader.h"
+#include "bills/BillsReader.h"
 
 #include "platform/Conversions.h"
 #include "report/Captions.h"
