@@ -24,9 +24,14 @@ struct ColumnInfo {
     std::string_view bandCaption;    // column caption in the settings window
 };
 
+// How a tariff is paid: a prepaid card, topped up, or a contract billed monthly.
+enum class TariffKind { Prepaid, Contract };
+inline constexpr int TariffKindCount = 2;
+
 struct Tariff {
     int index; // 0..29, row of the rate table
     Operator op;
+    TariffKind kind;
     std::string_view code;      // first part of the rate keys, "Er"
     std::string_view name;      // UTF-8, "Řekni mi"
     std::string_view nameLabel; // objectName of the name label in the results and settings windows

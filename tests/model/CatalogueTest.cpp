@@ -104,3 +104,17 @@ TEST(Profiles, MinuteSumsMatchTheRunningTotals)
     }
     EXPECT_EQ(UsageProfiles[0].fieldValues[10], 4); // "Málo": fixed line, off-peak
 }
+
+TEST(Catalogue, SevenTariffsArePrepaidCardsTheRestContracts)
+{
+    const std::set<std::string_view> prepaid = {"Go Original", "Go Quatro", "Go Fun",
+                                                "Twist Standart", "Twist Extra", "Twist SMS",
+                                                "Oskarta"};
+    int prepaidCount = 0;
+    for (const Tariff &tariff : Tariffs()) {
+        const bool isPrepaid = tariff.kind == TariffKind::Prepaid;
+        EXPECT_EQ(isPrepaid, prepaid.contains(tariff.name)) << tariff.name;
+        prepaidCount += isPrepaid ? 1 : 0;
+    }
+    EXPECT_EQ(prepaidCount, 7);
+}
