@@ -1,20 +1,13 @@
 #!/usr/bin/env bash
-# Draws the program's 32x32 icon (ICON.png): a mobile phone on a blue tile with a gold coin
-# marked "Kč". Needs ImageMagick and fonts-liberation2. The result is committed; run this only
-# to change the picture.
+# Makes the program's icon in every size desktops ask for from its drawing, sazbomer.svg:
+# ICON.png (32 × 32, the windows' icon, built into the program) and icons/NxN.png, installed
+# with the SVG into the hicolor theme. Needs rsvg-convert (Debian librsvg2-bin). The results are
+# committed; run this only to change the picture.
 set -euo pipefail
 cd "$(dirname "$0")"
-font=$(fc-match -f '%{file}' 'Liberation Sans:bold')
-
-convert -size 32x32 xc:none \
-    -fill '#1f4e8c' -draw 'roundrectangle 0,0 31,31 6,6' \
-    -fill '#dfe7f2' -draw 'roundrectangle 5,3 17,28 3,3' \
-    -fill '#2b2b2b' -draw 'rectangle 7,6 15,17' \
-    -fill '#7fd1ff' -draw 'rectangle 8,7 14,16' \
-    -fill '#2b2b2b' -draw 'rectangle 8,20 9,21 rectangle 11,20 12,21 rectangle 14,20 14,21' \
-    -fill '#2b2b2b' -draw 'rectangle 8,23 9,24 rectangle 11,23 12,24 rectangle 14,23 14,24' \
-    -fill '#f2b705' -stroke '#8a6100' -strokewidth 1 -draw 'circle 22.5,21.5 22.5,13' \
-    -stroke none -fill '#5a3f00' -font "$font" -pointsize 9 -gravity center \
-    -annotate +6.5+5.5 'Kč' \
-    -colors 16 -strip -define png:exclude-chunks=date,time \
-    PNG8:ICON.png
+sizes=(16 22 24 32 48 64 128 256)
+mkdir -p icons
+for size in "${sizes[@]}"; do
+    rsvg-convert -w "$size" -h "$size" sazbomer.svg -o "icons/${size}x${size}.png"
+done
+cp icons/32x32.png ICON.png
