@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace
@@ -74,6 +75,9 @@ void CreateForms(const QString &tariffFileName)
         CreateForm(Form3, Form1);
         CreateForm(Form4, *model, Form1);
         ConnectForms();
+        // Told over the main window once it shows; the program goes on without the setting.
+        if (!myTariff->ReadProblem().isEmpty())
+            QTimer::singleShot(0, Form1, [] { ShowWarning(Form1, myTariff->ReadProblem()); });
     } catch (...) {
         DestroyForms();
         throw;
