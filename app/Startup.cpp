@@ -5,6 +5,7 @@
 #include "platform/Conversions.h"
 #include "ui/AboutWindow.h"
 #include "ui/BillsWindow.h"
+#include "ui/ButtonKeys.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainWindow.h"
 #include "ui/MyTariff.h"
@@ -61,6 +62,7 @@ void PrepareApplication()
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
     InstallQtTranslations(QLocale::system());
     QApplication::setFont(ProgramFont());
+    EnterPressesFocusedButton(qApp);
 }
 
 void CreateForms(const QString &tariffFileName)
