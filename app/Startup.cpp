@@ -5,6 +5,7 @@
 #include "platform/Conversions.h"
 #include "ui/AboutWindow.h"
 #include "ui/BillsWindow.h"
+#include "ui/ButtonKeys.h"
 #include "ui/ErrorReport.h"
 #include "ui/MainWindow.h"
 #include "ui/MyTariff.h"
@@ -15,6 +16,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <QTimer>
 #include <memory>
 
 namespace
@@ -60,6 +62,7 @@ void PrepareApplication()
     SetDecimalSeparator(QLocale::system().decimalPoint().front());
     InstallQtTranslations(QLocale::system());
     QApplication::setFont(ProgramFont());
+    EnterPressesFocusedButton(qApp);
 }
 
 void CreateForms(const QString &tariffFileName)
@@ -74,6 +77,9 @@ void CreateForms(const QString &tariffFileName)
         CreateForm(Form3, Form1);
         CreateForm(Form4, *model, Form1);
         ConnectForms();
+        // Told over the main window once it shows; the program goes on without the setting.
+        if (!myTariff->ReadProblem().isEmpty())
+            QTimer::singleShot(0, Form1, [] { ShowWarning(Form1, myTariff->ReadProblem()); });
     } catch (...) {
         DestroyForms();
         throw;

@@ -24,7 +24,8 @@ template <class Form, class... Args> void CreateForm(Form *&reference, Args &&..
 }
 
 // Application name "Rodaro", desktop file name, decimal separator of the system locale, Qt's
-// own translations for the system locale, the program's font. Call right after the QApplication
+// own translations for the system locale, the program's font, Enter pressing the focused button
+// in every window. Call right after the QApplication
 // exists, before anything converts a number.
 void PrepareApplication();
 

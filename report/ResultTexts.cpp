@@ -11,6 +11,18 @@
 #include <string>
 #include <string_view>
 
+namespace
+{
+
+// "A", "A a B", "A, B a C".
+QString Enumeration(QStringList items)
+{
+    const QString last = items.takeLast();
+    return items.isEmpty() ? last : items.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
+}
+
+} // namespace
+
 QString AmountText(double value)
 {
     return FloatToStr(value) + QStringLiteral("\u00A0Kč");
@@ -24,8 +36,17 @@ QString RankText(int rank)
 QString DifferenceText(const Summary &summary, std::size_t position)
 {
     const TariffLine &line = summary.lines[position];
-    if (summary.ranking.allEqual || line.rank == 1)
+    if (summary.ranking.allEqual)
         return {};
+    if (line.rank == 1) {
+        QStringList others;
+        for (const TariffLine &other : summary.lines) {
+            if (other.rank == 1 && &other != &line)
+                others << Quoted(Utf8(other.tariff->name));
+        }
+        return others.isEmpty() ? QString()
+                                : QStringLiteral("stejně levný jako ") + Enumeration(others);
+    }
     const Tariff &cheapest = *summary.lines[summary.ranking.Cheapest()].tariff;
     return QStringLiteral("o %1 dražší než %2")
         .arg(AmountText(line.difference), Quoted(Utf8(cheapest.name)));
@@ -143,6 +164,21 @@ QString SavingText(const Summary &summary, std::size_t myPosition)
     return QStringLiteral("%1 ušetří oproti tarifu %2 %3\u00A0Kč měsíčně, %4\u00A0Kč ročně")
         .arg(Utf8(cheapest.tariff->name), Utf8(mine.tariff->name), GroupedNumber(monthly),
              GroupedNumber(Difference(12 * mine.price, 12 * cheapest.price)));
+}
+
+QString CheapestText(const Summary &summary)
+{
+    const TariffLine &first = summary.lines[summary.ranking.Cheapest()];
+    if (summary.ranking.allEqual)
+        return QStringLiteral("Všechny tarify stojí stejně: %1.").arg(AmountText(first.price));
+    QStringList names;
+    for (const TariffLine &line : summary.lines) {
+        if (line.cheapest)
+            names << Utf8(line.tariff->name);
+    }
+    return (names.size() == 1 ? QStringLiteral("Nejlevnější je %1: %2.")
+                              : QStringLiteral("Nejlevnější jsou %1: %2."))
+        .arg(Enumeration(names), AmountText(first.price));
 }
 
 namespace

@@ -16,7 +16,9 @@
 // "2. nejlevnější z 30"
 [[nodiscard]] QString RankText(int rank);
 
-// "o 226,63 Kč dražší než „Go Quatro“"; empty for the cheapest and when all prices are equal.
+// "o 226,63 Kč dražší než „Go Quatro“"; for a tariff tied for the cheapest the others it ties
+// with, in display order ("stejně levný jako „Go Fun“ a „Oskarta“"); empty for the one
+// cheapest and when all prices are equal.
 [[nodiscard]] QString DifferenceText(const Summary &summary, std::size_t position);
 
 // What a price is made of: the monthly fee first, then each term with a quantity that is not
@@ -48,6 +50,11 @@
 // "Go Quatro ušetří oproti tarifu Relax 226,63 Kč měsíčně, 2 719,56 Kč ročně", or
 // "Váš tarif Relax je nejlevnější." when nothing is cheaper.
 [[nodiscard]] QString SavingText(const Summary &summary, std::size_t myPosition);
+
+// The cheapest in one sentence: "Nejlevnější je Go Quatro: 409,3 Kč.", with ties "Nejlevnější
+// jsou Go Original a Go Fun: 0 Kč.", and "Všechny tarify stojí stejně: 0 Kč." when nothing is
+// cheaper than anything else.
+[[nodiscard]] QString CheapestText(const Summary &summary);
 
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
 // to my tariff (when one is chosen), and the breakdown, one per line.

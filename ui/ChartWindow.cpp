@@ -87,7 +87,7 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
     : QDialog(parent), view_(new ChartView(this)), saveDialog_(std::move(saveDialog))
 {
     setObjectName(QStringLiteral("ChartWindow"));
-    setWindowTitle(QStringLiteral("Graf"));
+    FollowOwnersTitle();
     setAccessibleName(QStringLiteral("Graf cen tarifů"));
 
     auto *save = new QPushButton(QStringLiteral("Uložit obrázek…"), this);
@@ -115,7 +115,17 @@ void ChartWindow::ShowSummary(const Summary &summary, QStringList title)
 {
     summary_ = summary;
     title_ = std::move(title);
+    FollowOwnersTitle();
     Redraw();
+}
+
+// "Graf – Výpočet", "Graf – Vyúčtování": two charts open at once are told apart by their owners.
+void ChartWindow::FollowOwnersTitle()
+{
+    const QWidget *const owner = parentWidget();
+    setWindowTitle(owner && !owner->windowTitle().isEmpty()
+                       ? QStringLiteral("Graf – %1").arg(owner->windowTitle())
+                       : QStringLiteral("Graf"));
 }
 
 void ChartWindow::SetMyTariff(const MyTariff *myTariff)

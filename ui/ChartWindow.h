@@ -21,7 +21,7 @@ class MyTariff;
 // each operator's cheapest more quietly, the user's own tariff framed and tagged. Drawn with
 // QPainter from the palette, so it is sharp at any scale factor and follows light and dark
 // palettes. Not modal: it stays open beside its owner and shows what it is given next.
-// "Uložit obrázek…" saves it as a PNG.
+// "Uložit obrázek…" saves it as a PNG. Titled "Graf – " and its owner's title.
 class ChartWindow : public QDialog
 {
     Q_OBJECT
@@ -52,6 +52,7 @@ public:
 private:
     void Redraw();
     void PlaceBesideOwner();
+    void FollowOwnersTitle();
 
     ChartView *const view_;
     SaveDialog saveDialog_;

@@ -17,9 +17,14 @@ void ShowException(const Exception &error)
     box.exec();
 }
 
+void ShowWarning(QWidget *owner, const QString &message)
+{
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Upozornění"), message, QMessageBox::Ok,
+                    owner);
+    box.exec();
+}
+
 void ShowInputWarning(QWidget *owner)
 {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Upozornění"),
-                    QStringLiteral("Zadávejte pouze čísla"), QMessageBox::Ok, owner);
-    box.exec();
+    ShowWarning(owner, QStringLiteral("Zadávejte pouze čísla"));
 }

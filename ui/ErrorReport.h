@@ -15,7 +15,10 @@ class QWidget;
 // The application's general error report: error icon, caption "Rodaro", OK. The program goes on.
 void ShowException(const Exception &error);
 
-// "Zadávejte pouze čísla": warning icon, caption "Upozornění", OK, owned by the given window.
+// A warning: warning icon, caption "Upozornění", OK, owned by the given window (or none).
+void ShowWarning(QWidget *owner, const QString &message);
+
+// "Zadávejte pouze čísla": ShowWarning's box, owned by the given window.
 void ShowInputWarning(QWidget *owner);
 
 // Runs an event handler so that no exception ever travels into Qt: an Exception goes to the

@@ -205,8 +205,8 @@ void TForm1::BuildProfileGroup()
     }
 }
 
-// "Vyúčtování…": like the chart's button in the results window it takes no focus; the keyboard
-// reaches it through Ctrl+O. A bills file dropped on the window opens the same way.
+// "Vyúčtování…", also Ctrl+O; in the Tab order after "Konec", above which it stands. A bills file
+// dropped on the window opens the same way.
 void TForm1::BuildBillsButton()
 {
     auto *action = new QAction(Text("Vyúčtování…"), this);
@@ -217,8 +217,8 @@ void TForm1::BuildBillsButton()
     auto *button = new QPushButton(action->text(), this);
     button->setObjectName(QStringLiteral("BillsButton"));
     button->setAutoDefault(false);
-    button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(BillsButtonRect);
+    setTabOrder(findChild<QPushButton *>(QString::fromLatin1(Buttons.back().name)), button);
     button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV (Ctrl+O)"));
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     setAcceptDrops(true);

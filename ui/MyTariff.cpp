@@ -1,25 +1,61 @@
 #include "ui/MyTariff.h"
 
 #include "model/Catalogue.h"
+#include "model/TariffFileErrors.h"
+#include "platform/FileReplace.h"
+#include "platform/IniFile.h"
+#include "ui/ErrorReport.h"
 
 #include <QActionGroup>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QMenu>
 #include <QSettings>
 #include <QStandardPaths>
 #include <array>
+#include <cerrno>
 #include <optional>
+#include <unistd.h>
 
 namespace
 {
 
+constexpr std::string_view Section = "Vysledky", KeyName = "MujTarif";
 const QString Key = QStringLiteral("Vysledky/MujTarif");
+// A save of settings takes milliseconds; a lock held longer belongs to a program that is
+// stopped or stuck, and the user is not kept waiting for it.
+constexpr int LockWaitMs = 1000;
 
-// Named by its path: QSettings would call an INI-format file of the program "Sazbomer.ini".
-QSettings ProgramSettings()
+// Why the file at `path` cannot be opened safely: a FIFO, socket, device or folder in its place,
+// or a file that cannot be read; empty when it is a regular file or absent. Nothing is opened
+// that could wait.
+QString Obstacle(const QString &path)
 {
-    return QSettings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QStringLiteral("/Rodaro/Sazbomer.conf"),
-                     QSettings::IniFormat);
+    const FileContent content = ReadBetweenSaves(path);
+    return content.failure && !content.absent ? TariffFileReason(*content.failure) : QString();
+}
+
+// Why a write refused by QSettings failed, as far as the system tells: the file's or its
+// folder's permissions.
+QString WriteFailureReason(const QString &path)
+{
+    const auto denied = [](const QString &name) {
+        return ::access(QFile::encodeName(name).constData(), W_OK) != 0 ? SystemErrorText(errno)
+                                                                        : QString();
+    };
+    if (QFileInfo::exists(path)) {
+        if (const QString reason = denied(path); !reason.isEmpty())
+            return reason;
+    }
+    QString folder = QFileInfo(path).absolutePath();
+    while (!QFileInfo::exists(folder) && !QDir(folder).isRoot())
+        folder = QFileInfo(folder).absolutePath();
+    if (const QString reason = denied(folder); !reason.isEmpty())
+        return reason;
+    return QStringLiteral("zápis se nezdařil");
 }
 
 const Tariff *TariffOfCode(const QString &code)
@@ -33,9 +69,57 @@ const Tariff *TariffOfCode(const QString &code)
 
 } // namespace
 
-MyTariff::MyTariff(QObject *parent)
-    : QObject(parent), tariff_(TariffOfCode(ProgramSettings().value(Key).toString()))
+QString ProgramSettingsPath()
 {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+           QStringLiteral("/Rodaro/Sazbomer.conf");
+}
+
+StoredTariffCode ReadTariffCode(const QString &path)
+{
+    const FileContent content = ReadBetweenSaves(path);
+    if (content.failure && !content.absent)
+        return {{},
+                QStringLiteral("Soubor s nastavením „%1“ nelze číst: %2. Váš tarif proto není "
+                               "vybrán.")
+                    .arg(path, TariffFileReason(*content.failure))};
+    return {IniText(content.bytes).ReadString(Section, KeyName, {}), {}};
+}
+
+QString WriteTariffCode(const QString &path, const QString &code)
+{
+    const auto notKept = [&](const QString &reason) {
+        return QStringLiteral("Volbu vašeho tarifu nelze uložit do souboru „%1“: %2. Platí jen "
+                              "do ukončení programu.")
+            .arg(path, reason);
+    };
+    // QSettings opens the file and its lock whatever stands there (a FIFO waits for a writer)
+    // and waits for a held lock without end: both are looked at first.
+    const QString lockPath = path + QStringLiteral(".lock");
+    for (const QString &name : {path, lockPath}) {
+        if (const QString obstacle = Obstacle(name); !obstacle.isEmpty())
+            return notKept(name == path ? obstacle
+                                        : QStringLiteral("zámek „%1“: %2").arg(name, obstacle));
+    }
+    {
+        QLockFile lock(lockPath);
+        if (!lock.tryLock(LockWaitMs) && lock.error() == QLockFile::LockFailedError)
+            return notKept(QStringLiteral("jiný program drží jeho zámek „%1“").arg(lockPath));
+    }
+    QSettings settings(path, QSettings::IniFormat);
+    if (code.isEmpty())
+        settings.remove(Key);
+    else
+        settings.setValue(Key, code);
+    settings.sync();
+    return settings.status() == QSettings::NoError ? QString() : notKept(WriteFailureReason(path));
+}
+
+MyTariff::MyTariff(QObject *parent, QString path) : QObject(parent), path_(std::move(path))
+{
+    const StoredTariffCode stored = ReadTariffCode(path_);
+    readProblem_ = stored.problem;
+    tariff_ = TariffOfCode(stored.code);
 }
 
 void MyTariff::Set(const Tariff *tariff)
@@ -43,13 +127,10 @@ void MyTariff::Set(const Tariff *tariff)
     if (tariff == tariff_)
         return;
     tariff_ = tariff;
-    QSettings settings = ProgramSettings();
-    if (tariff)
-        settings.setValue(Key, Utf8(tariff->code));
-    else
-        settings.remove(Key);
-    settings.sync();
+    const QString problem = WriteTariffCode(path_, tariff ? Utf8(tariff->code) : QString());
     emit Changed();
+    if (!problem.isEmpty())
+        ShowWarning(QApplication::activeWindow(), problem);
 }
 
 QMenu *NewMyTariffMenu(MyTariff &myTariff, QWidget *parent)

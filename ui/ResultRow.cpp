@@ -5,6 +5,7 @@
 
 #include <QFrame>
 #include <QLabel>
+#include <QPainter>
 #include <utility>
 
 namespace
@@ -60,7 +61,33 @@ QWidget *NewFrame(QLabel *name, const QString &objectName)
     return frame;
 }
 
+// A dotted line, as focus is drawn on classic desktops: it stays visible over the band and
+// beside my tariff's solid frame, just inside it.
+class FocusFrame : public QWidget
+{
+public:
+    explicit FocusFrame(QWidget *parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("FocusFrame"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setPen(QPen(palette().color(foregroundRole()), 1, Qt::DotLine));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+};
+
 } // namespace
+
+QWidget *NewFocusFrame(QWidget *parent)
+{
+    return new FocusFrame(parent);
+}
 
 ResultRow::ResultRow(const Tariff &tariff, QWidget *group, int top)
     : tariff_(&tariff), name_(MakeLabel(group, Utf8(tariff.nameLabel), Utf8(tariff.name), true)),
@@ -72,6 +99,7 @@ ResultRow::ResultRow(const Tariff &tariff, QWidget *group, int top)
     // has to be measured, at creation or at each of the 30 prices of a calculation (measuring
     // them was half the time of a calculation run).
     price_->setGeometry(RowPriceLeft, top, group->width() - RowPriceLeft, RowHeight);
+    price_->setFocusPolicy(Qt::StrongFocus);
 }
 
 bool ResultRow::Holds(const QWidget *widget) const
@@ -105,6 +133,15 @@ void ResultRow::Mark(RowMarks marks)
             {.tariff = tariff_, .cheapest = marks.cheapest, .cheapestOfOperator = marks.ofOperator},
             marks.mine)
             .join(QLatin1Char('\n'));
-    for (QLabel *label : {name_, price_})
-        label->setAccessibleDescription(description);
+    price_->setAccessibleDescription(description);
+}
+
+void ResultRow::ShowFocus(QWidget *frame) const
+{
+    if (frame->parentWidget() != name_->parentWidget())
+        frame->setParent(name_->parentWidget());
+    frame->setGeometry(RowRect(name_).adjusted(1, 1, -1, -1));
+    frame->setForegroundRole(price_->foregroundRole());
+    frame->raise();
+    frame->show();
 }

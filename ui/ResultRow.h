@@ -10,6 +10,10 @@ struct Tariff;
 // group's edge.
 inline constexpr int RowNameLeft = 8, RowPriceLeft = 92, RowHeight = 15;
 
+// The frame that shows which row has the keyboard focus: a dotted line around the row, which
+// takes no mouse events. Hidden until ResultRow::ShowFocus places it.
+[[nodiscard]] QWidget *NewFocusFrame(QWidget *parent);
+
 // How a row of the results window is marked.
 struct RowMarks {
     bool cheapest = false;   // of all 30: on the highlight band, the price in bold
@@ -20,7 +24,8 @@ struct RowMarks {
 
 // One tariff's row in a group of the results window: the name in bold, the price beside it,
 // and the marks drawn around them. Each mark is a shape or a typeface as well as a colour, and
-// is said in both labels' accessible descriptions.
+// is said in the price label's accessible description. The price label stands for the row: it
+// takes the keyboard focus, and a screen reader meets the row there alone.
 class ResultRow
 {
 public:
@@ -37,6 +42,10 @@ public:
     // Shows the marks. Only what changed is redone: a calculation seldom moves a mark, and the
     // widgets of a mark are made when first needed.
     void Mark(RowMarks marks);
+
+    // The window's one focus frame (NewFocusFrame) drawn around this row, in the colour of its
+    // text.
+    void ShowFocus(QWidget *frame) const;
 
 private:
     const Tariff *tariff_ = nullptr;

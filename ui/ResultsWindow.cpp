@@ -17,6 +17,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
@@ -56,7 +57,7 @@ constexpr QRect SavingRect(197, 213, 153, 85);
 constexpr std::array<void (TForm2::*)(), ExportActionCount> ActionHandlers = {
     &TForm2::CopyResults, &TForm2::SaveResultsCsv, &TForm2::ShowChart};
 
-// A label of the results window as a screen reader sees it: a row's two labels have the name
+// A label of the results window as a screen reader sees it: a row's price label has the name
 // and description the window makes when asked; any other is read as Qt reads a label.
 class LabelAccessible : public QAccessibleWidget
 {
@@ -68,7 +69,7 @@ public:
         const auto *label = static_cast<const QLabel *>(widget());
         if (kind == QAccessible::Name || kind == QAccessible::Description) {
             const auto *form = qobject_cast<const TForm2 *>(label->window());
-            if (const auto row = form ? form->RowOf(label) : std::nullopt) {
+            if (const auto row = form ? form->PriceRowOf(label) : std::nullopt) {
                 const QString text = kind == QAccessible::Name
                                          ? form->AccessibleNameOf(*row)
                                          : form->AccessibleDescriptionOf(*row);
@@ -81,15 +82,80 @@ public:
     }
 };
 
+// A group of the results window as a screen reader sees it: its rows are their price labels
+// alone, so each tariff is met once; a row's name label, marks and the focus frame are drawn
+// for the eye only (the price label's name and description say all of it).
+class GroupAccessible : public QAccessibleWidget
+{
+public:
+    explicit GroupAccessible(QGroupBox *group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        const QString text = QAccessibleWidget::text(kind);
+        return kind == QAccessible::Name && text.isEmpty()
+                   ? static_cast<const QGroupBox *>(widget())->title()
+                   : text;
+    }
+    [[nodiscard]] int childCount() const override { return int(Children().size()); }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override
+    {
+        const QList<QWidget *> children = Children();
+        return index >= 0 && index < children.size()
+                   ? QAccessible::queryAccessibleInterface(children[index])
+                   : nullptr;
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return child ? int(Children().indexOf(child->object())) : -1;
+    }
+
+private:
+    [[nodiscard]] QList<QWidget *> Children() const
+    {
+        const auto *form = qobject_cast<const TForm2 *>(widget()->window());
+        QList<QWidget *> children;
+        for (QObject *object : widget()->children()) {
+            auto *child = qobject_cast<QWidget *>(object);
+            if (child && !child->isWindow() && (!form || form->IsReadAlone(child)))
+                children << child;
+        }
+        return children;
+    }
+};
+
 // Qt asks for a label's interface as soon as the label gets its first text, before the window
 // knows which row it belongs to: every label of the window gets this interface, which asks
-// later.
-QAccessibleInterface *LabelAccessibleOf(const QString &className, QObject *object)
+// later; so does each group.
+QAccessibleInterface *AccessibleOf(const QString &className, QObject *object)
 {
-    if (className != QLatin1String("QLabel"))
+    auto *widget = qobject_cast<QWidget *>(object);
+    if (!widget || !qobject_cast<const TForm2 *>(widget->window()))
         return nullptr;
-    auto *label = static_cast<QLabel *>(object);
-    return qobject_cast<const TForm2 *>(label->window()) ? new LabelAccessible(label) : nullptr;
+    if (className == QLatin1String("QLabel"))
+        return new LabelAccessible(static_cast<QLabel *>(widget));
+    if (className == QLatin1String("QGroupBox"))
+        return new GroupAccessible(static_cast<QGroupBox *>(widget));
+    return nullptr;
+}
+
+// The keys that step through the prices, and where they step.
+std::optional<std::size_t> Step(std::size_t position, int key)
+{
+    switch (key) {
+    case Qt::Key_Up:
+    case Qt::Key_Left:
+        return position > 0 ? std::optional(position - 1) : std::nullopt;
+    case Qt::Key_Down:
+    case Qt::Key_Right:
+        return position + 1 < TariffCount ? std::optional(position + 1) : std::nullopt;
+    case Qt::Key_Home:
+        return 0;
+    case Qt::Key_End:
+        return TariffCount - 1;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -99,7 +165,7 @@ TForm2::TForm2(QWidget *parent)
                           Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint),
       saving_(new QLabel(this))
 {
-    QAccessible::installFactory(LabelAccessibleOf); // once: Qt keeps no duplicates
+    QAccessible::installFactory(AccessibleOf); // once: Qt keeps no duplicates
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Výpočet"));
     setFont(ProgramFont());
@@ -122,6 +188,7 @@ TForm2::TForm2(QWidget *parent)
                 top += LineGap;
             }
             rows_[std::size_t(tariff->index)] = ResultRow(*tariff, group, top);
+            rows_[std::size_t(tariff->index)].Price()->installEventFilter(this);
             top += RowPitch;
         }
     }
@@ -130,8 +197,10 @@ TForm2::TForm2(QWidget *parent)
     back->setObjectName(QStringLiteral("Button1"));
     back->setAutoDefault(false);
     back->setGeometry(BackButtonRect);
+    back->setFocus(); // the window opens on "Zpět"; the prices come first in the Tab order
     connect(back, &QPushButton::clicked, this,
             [this, back] { Guarded([&] { Button1Click(back); }); });
+    focusFrame_ = NewFocusFrame(this);
     saving_->setObjectName(QStringLiteral("SavingLabel"));
     saving_->setGeometry(SavingRect);
     saving_->setWordWrap(true);
@@ -153,13 +222,12 @@ void TForm2::CreateActions()
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
     connect(openMenu, &QAction::triggered, this, [this] { PopUpMenu(QPoint(), std::nullopt); });
     addAction(openMenu);
-    // A small button for the chart; like the rest of the window but "Zpět", it takes no focus:
-    // the keyboard reaches it through its shortcut and the context menu.
+    // A small button for the chart, above "Zpět" and before it in the Tab order.
     auto *chart = new QPushButton(ExportActionText(ExportAction::Chart), this);
     chart->setObjectName(QStringLiteral("ChartButton"));
     chart->setAutoDefault(false);
-    chart->setFocusPolicy(Qt::NoFocus);
     chart->setGeometry(ChartButtonRect);
+    setTabOrder(chart, findChild<QPushButton *>(QStringLiteral("Button1")));
     chart->setEnabled(false);
     connect(actions_.back(), &QAction::changed, chart,
             [chart, action = actions_.back()] { chart->setEnabled(action->isEnabled()); });
@@ -197,6 +265,9 @@ void TForm2::ShowMyTariff()
     if (mine)
         saving_->setText(SavingText(summary_, *mine));
     saving_->setVisible(mine.has_value());
+    // What a screen reader says of the window as it opens: the summary shown, else the cheapest.
+    if (calculation_)
+        setAccessibleDescription(mine ? saving_->text() : CheapestText(summary_));
     TellScreenReaders();
 }
 
@@ -222,12 +293,10 @@ void TForm2::TellScreenReaders() const
     if (!QAccessible::isActive())
         return;
     for (const ResultRow &row : rows_) {
-        for (QLabel *label : {row.Name(), row.Price()}) {
-            for (const QAccessible::Event change :
-                 {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
-                QAccessibleEvent event(label, change);
-                QAccessible::updateAccessibility(&event);
-            }
+        for (const QAccessible::Event change :
+             {QAccessible::NameChanged, QAccessible::DescriptionChanged}) {
+            QAccessibleEvent event(row.Price(), change);
+            QAccessible::updateAccessibility(&event);
         }
     }
 }
@@ -332,10 +401,72 @@ QString TForm2::AccessibleDescriptionOf(std::size_t position) const
 std::optional<std::size_t> TForm2::RowOf(const QWidget *widget) const
 {
     for (std::size_t position = 0; position < TariffCount; ++position) {
-        if (rows_[std::size_t(TariffsInDisplayOrder()[position]->index)].Holds(widget))
+        if (RowAt(position).Holds(widget))
             return position;
     }
     return std::nullopt;
+}
+
+std::optional<std::size_t> TForm2::PriceRowOf(const QWidget *widget) const
+{
+    const auto row = RowOf(widget);
+    return row && RowAt(*row).Price() == widget ? row : std::nullopt;
+}
+
+bool TForm2::IsReadAlone(const QWidget *widget) const
+{
+    return widget != focusFrame_ && (!RowOf(widget) || PriceRowOf(widget));
+}
+
+const ResultRow &TForm2::RowAt(std::size_t position) const
+{
+    return rows_[std::size_t(TariffsInDisplayOrder()[position]->index)];
+}
+
+// The arrow keys, Home and End step through the prices in the window's order.
+void TForm2::keyPressEvent(QKeyEvent *event)
+{
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (const auto row = PriceRowOf(focusWidget())) {
+            if (const auto next = Step(*row, event->key())) {
+                RowAt(*next).Price()->setFocus(*next < *row ? Qt::BacktabFocusReason
+                                                            : Qt::TabFocusReason);
+                return;
+            }
+        }
+    }
+    QDialog::keyPressEvent(event);
+}
+
+// The focused price: framed, and its tooltip shown when the keyboard brought the focus there.
+bool TForm2::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
+        return QDialog::eventFilter(watched, event);
+    auto *price = qobject_cast<QLabel *>(watched);
+    const auto row = PriceRowOf(price);
+    if (!row)
+        return false;
+    if (event->type() == QEvent::FocusOut) {
+        focusFrame_->hide();
+        return false;
+    }
+    RowAt(*row).ShowFocus(focusFrame_);
+    const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+    if (calculation_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+        QToolTip::showText(price->mapToGlobal(QPoint(0, price->height())), ToolTipOf(*row), price);
+    return false;
+}
+
+// The summary is announced as the window opens (readers that take alerts read the window's
+// description).
+void TForm2::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (calculation_ && QAccessible::isActive()) {
+        QAccessibleEvent alert(this, QAccessible::Alert);
+        QAccessible::updateAccessibility(&alert);
+    }
 }
 
 // Tooltips are made when asked for: 30 breakdowns at every calculation would cost more than

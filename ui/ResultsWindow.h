@@ -21,10 +21,12 @@ class QMenu;
 // the cheapest marked, and each operator's cheapest more quietly; each tariff's tooltip tells its
 // rank, the difference to the cheapest and what the price is made of. With the user's own tariff
 // chosen, its row is marked too, the tooltips add the difference to it, and a summary under
-// "T-Mobile" says what the cheapest saves against it. Screen readers hear all of it in the
-// labels' accessible names and descriptions. The context menu (and its shortcuts) copies the
-// table, saves it as CSV, opens the chart, which is a child window of this one, and chooses my
-// tariff.
+// "T-Mobile" says what the cheapest saves against it. Screen readers meet each tariff once, as
+// its price label, and hear all of it in that label's accessible name and description; the
+// summary (or the cheapest) is the window's description, announced as it opens. The prices take
+// the keyboard focus (Tab, the arrow keys, Home, End), which frames the row and shows its
+// tooltip. The context menu (and its shortcuts) copies the table, saves it as CSV, opens the
+// chart, which is a child window of this one, and chooses my tariff.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -60,14 +62,22 @@ public:
     // The row (position in display order) a widget of the window stands for: its name, its
     // price or one of its marks; none for any other widget.
     [[nodiscard]] std::optional<std::size_t> RowOf(const QWidget *widget) const;
-    // What a screen reader hears of a row's two labels: "Relax: 635,93 Kč" as their name; the
-    // marks, rank, differences and breakdown as their description. Made when asked for, like
+    // The row whose price label the widget is; none for any other widget.
+    [[nodiscard]] std::optional<std::size_t> PriceRowOf(const QWidget *widget) const;
+    // Whether a screen reader meets the widget among its group's children: the price labels
+    // and the group's lines, not a row's name label, its marks or the focus frame.
+    [[nodiscard]] bool IsReadAlone(const QWidget *widget) const;
+    // What a screen reader hears of a row's price label: "Relax: 635,93 Kč" as its name; the
+    // marks, rank, differences and breakdown as its description. Made when asked for, like
     // the tooltips; empty before the first calculation.
     [[nodiscard]] QString AccessibleNameOf(std::size_t position) const;
     [[nodiscard]] QString AccessibleDescriptionOf(std::size_t position) const;
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
@@ -77,9 +87,11 @@ private:
     void TellScreenReaders() const;
     void PopUpMenu(QPoint globalPos, std::optional<std::size_t> row);
     [[nodiscard]] std::optional<std::size_t> MyPosition() const;
+    [[nodiscard]] const ResultRow &RowAt(std::size_t position) const;
 
     std::array<ResultRow, TariffCount> rows_{}; // by tariff index
     QLabel *const saving_;                      // what the cheapest saves against my tariff
+    QWidget *focusFrame_ = nullptr;             // around the focused row, moved from row to row
     std::optional<Calculation> calculation_;
     Summary summary_;
     QMenu *menu_ = nullptr; // made at its first opening

@@ -138,6 +138,45 @@ TEST(Breakdown, ToolTipOfTheWorkedExample)
     EXPECT_EQ(cheapest[1], QStringLiteral("Vlastní síť, špička: 10 × 6,9\u00A0Kč = 69\u00A0Kč"));
 }
 
+// A tariff tied for the cheapest is told which tariffs it ties with, never a difference of
+// nothing: the whole tooltip is what it says.
+TEST(Breakdown, ToolTipOfATariffTiedForTheCheapest)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    // Nothing used: the six tariffs without a monthly fee cost 0 Kč, in display order Go
+    // Original, Go Quatro, Go Fun (Eurotel), Oskarta (Oskar), Twist Standart, Twist SMS
+    // (T-Mobile).
+    const Calculation nothing =
+        Calculate(std::array<QString, InputFieldCount>{}, DefaultRateTable());
+    const Summary summary = Summarize(nothing);
+    EXPECT_EQ(ResultToolTip(nothing, summary, PositionOf(nothing, "Egf")),
+              QStringLiteral("1. nejlevnější z 30\n"
+                             "stejně levný jako „Go Original“, „Go Quatro“, „Oskarta“, "
+                             "„Twist Standart“ a „Twist SMS“\n"
+                             "Celkem: 0\u00A0Kč"));
+    EXPECT_EQ(ResultToolTip(nothing, summary, PositionOf(nothing, "Ego")),
+              QStringLiteral("1. nejlevnější z 30\n"
+                             "stejně levný jako „Go Quatro“, „Go Fun“, „Oskarta“, "
+                             "„Twist Standart“ a „Twist SMS“\n"
+                             "Celkem: 0\u00A0Kč"));
+    // The first dearer one: Odepiš, its fee of 10,5 Kč and nothing else.
+    EXPECT_EQ(ResultToolTip(nothing, summary, PositionOf(nothing, "Oo")),
+              QStringLiteral("7. nejlevnější z 30\n"
+                             "o 10,5\u00A0Kč dražší než „Go Original“\n"
+                             "Měsíční paušál: 10,5\u00A0Kč\n"
+                             "Celkem: 10,5\u00A0Kč"));
+
+    // Two tied: Optimum Plus and SMS/Data (display positions 3 and 7) each name the other.
+    std::array<double, TariffCount> prices{};
+    for (std::size_t i = 0; i < prices.size(); ++i)
+        prices[i] = 100.0 + static_cast<double>(i);
+    prices[3] = prices[7] = 50;
+    const Summary two = Summarize(prices);
+    EXPECT_EQ(DifferenceText(two, 3), QStringLiteral("stejně levný jako „SMS/Data“"));
+    EXPECT_EQ(DifferenceText(two, 7), QStringLiteral("stejně levný jako „Optimum Plus“"));
+    EXPECT_EQ(DifferenceText(two, 0), QStringLiteral("o 50\u00A0Kč dražší než „Optimum Plus“"));
+}
+
 // A CSV reader of its own, as other programs read the file: quoted fields may hold the
 // separator, a quote is doubled inside them. One list of fields per line.
 QList<QStringList> ReadCsv(const QString &text, QChar separator)

@@ -40,11 +40,10 @@ bool IsMarked(const Tariff &tariff)
     const bool marked = price->font().bold() &&
                         price->foregroundRole() == QPalette::HighlightedText &&
                         name->foregroundRole() == QPalette::HighlightedText;
-    // The marking is told in words as well as by colour, on both labels (other marks may
-    // follow).
+    // The marking is told in words as well as by colour, on the price label, which stands for
+    // the row (other marks may follow).
     const bool described =
-        name->accessibleDescription().section('\n', 0, 0) == QStringLiteral("Nejlevnější tarif") &&
-        name->accessibleDescription() == price->accessibleDescription();
+        price->accessibleDescription().section('\n', 0, 0) == QStringLiteral("Nejlevnější tarif");
     if (marked != described)
         qWarning("%s: marked %d, described %d", tariff.code.data(), marked, described);
     return marked && described;

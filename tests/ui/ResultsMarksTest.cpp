@@ -190,14 +190,12 @@ QAccessibleInterface *Accessible(QWidget *widget)
     return accessible;
 }
 
-// The first lines of the description a screen reader hears of a row's price label; its name
-// label says the same.
+// The first lines of the description a screen reader hears of a row's price label, which
+// stands for the row.
 QStringList Heard(const QString &tariff, qsizetype lines)
 {
-    const Tariff &row = Named(tariff);
-    const QString description = Accessible(PriceLabel(row))->text(QAccessible::Description);
-    if (Accessible(NameLabel(row))->text(QAccessible::Description) != description)
-        return {QStringLiteral("name and price labels differ")};
+    const QString description =
+        Accessible(PriceLabel(Named(tariff)))->text(QAccessible::Description);
     return description.split(QLatin1Char('\n')).mid(0, lines);
 }
 
@@ -380,8 +378,8 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
     });
 }
 
-// Each label of a row says its tariff and price, and describes the marks, the rank, the
-// differences and the breakdown: everything its tooltip shows. The texts follow each
+// A row's price label says its tariff and price, and describes the marks, the rank, the
+// differences and the breakdown: everything the row's tooltip shows. The texts follow each
 // calculation and my tariff.
 void ResultsMarksTest::screenReaderHearsWhatTheToolTipsShow()
 {
@@ -391,15 +389,14 @@ void ResultsMarksTest::screenReaderHearsWhatTheToolTipsShow()
     TypeWorkedExample();
     WithResults([] {
         for (const Tariff *tariff : TariffsInDisplayOrder()) {
-            for (QLabel *label : {NameLabel(*tariff), PriceLabel(*tariff)}) {
-                QAccessibleInterface *const accessible = Accessible(label);
-                QCOMPARE(accessible->role(), QAccessible::StaticText);
-                QCOMPARE(accessible->text(QAccessible::Name),
-                         Utf8(tariff->name) + QStringLiteral(": ") + PriceLabel(*tariff)->text() +
-                             QStringLiteral("\u00A0Kč"));
-                const QString description = accessible->text(QAccessible::Description);
+            QAccessibleInterface *const accessible = Accessible(PriceLabel(*tariff));
+            QCOMPARE(accessible->role(), QAccessible::StaticText);
+            QCOMPARE(accessible->text(QAccessible::Name),
+                     Utf8(tariff->name) + QStringLiteral(": ") + PriceLabel(*tariff)->text() +
+                         QStringLiteral("\u00A0Kč"));
+            const QString description = accessible->text(QAccessible::Description);
+            for (QLabel *label : {NameLabel(*tariff), PriceLabel(*tariff)})
                 QVERIFY2(description.endsWith(ToolTipOver(label)), qPrintable(description));
-            }
         }
         QCOMPARE(Accessible(PriceLabel(Named(Relax)))->text(QAccessible::Name),
                  QStringLiteral("Relax: 635,93\u00A0Kč"));
@@ -415,7 +412,7 @@ void ResultsMarksTest::screenReaderHearsWhatTheToolTipsShow()
     });
     ManySms();
     WithResults([] {
-        QCOMPARE(Accessible(NameLabel(Named(Relax)))->text(QAccessible::Name),
+        QCOMPARE(Accessible(PriceLabel(Named(Relax)))->text(QAccessible::Name),
                  QStringLiteral("Relax: 7145,18\u00A0Kč"));
         QCOMPARE(Heard(Relax, 3), (QStringList{"Můj tarif", "21. nejlevnější z 30",
                                                "o 5457,88\u00A0Kč dražší než „Odepiš“"}));

@@ -55,7 +55,7 @@ class ResultsWindowTest : public QObject
 private slots:
     void rowsFollowTheCatalogue();
     void separatorLinesStandAboveTheirRows();
-    void onlyTheBackButtonTakesFocus();
+    void onlyTheButtonsAndPricesTakeFocus();
     void closeBoxActsLikeBack();
 };
 
@@ -104,12 +104,20 @@ void ResultsWindowTest::separatorLinesStandAboveTheirRows()
     }
 }
 
-void ResultsWindowTest::onlyTheBackButtonTakesFocus()
+// "Zpět", "Graf" and the 30 prices take the focus from the keyboard; nothing else does.
+void ResultsWindowTest::onlyTheButtonsAndPricesTakeFocus()
 {
     Windows windows;
+    QStringList focusable;
     for (QWidget *child : Form2->findChildren<QWidget *>())
-        if (child->objectName() != QStringLiteral("Button1"))
-            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+        if (child->focusPolicy() != Qt::NoFocus)
+            focusable << child->objectName();
+    QStringList expected{QStringLiteral("Button1"), QStringLiteral("ChartButton")};
+    for (const Tariff &tariff : Tariffs())
+        expected << Utf8(tariff.resultLabel);
+    focusable.sort();
+    expected.sort();
+    QCOMPARE(focusable, expected);
 }
 
 void ResultsWindowTest::closeBoxActsLikeBack()
