@@ -2,6 +2,8 @@
 
 #include "platform/Conversions.h"
 #include "report/Csv.h"
+#include "report/ResultTexts.h"
+#include "report/TariffKinds.h"
 #include "report/TextEncoding.h"
 
 #include <algorithm>
@@ -10,10 +12,32 @@
 namespace
 {
 
-std::array<const TariffLine *, TariffCount> Ordered(const CliReport &report)
+// The tariffs shown, in the order asked for.
+std::vector<const TariffLine *> Ordered(const CliReport &report)
 {
-    return report.summary.InOrder(report.order == SortOrder::Price ? Summary::Order::Price
-                                                                   : Summary::Order::Display);
+    return report.summary.RankedInOrder(report.order == SortOrder::Price ? Summary::Order::Price
+                                                                         : Summary::Order::Display);
+}
+
+// What my tariff saves: the cheapest shown against it, over the run's period (a month, or the
+// bills), and for one month's usage over a year; 0 when no tariff shown is cheaper.
+struct MySaving {
+    double period = 0;
+    double year = 0;
+};
+
+MySaving SavingOf(const CliReport &report)
+{
+    const double mine = report.summary.lines[*report.myPosition].price;
+    const double cheapest = report.summary.lines[report.summary.ranking.Cheapest()].price;
+    if (!(cheapest < mine))
+        return {};
+    return {Difference(mine, cheapest), Difference(12 * mine, 12 * cheapest)};
+}
+
+double DifferenceToMine(const CliReport &report, const TariffLine &line)
+{
+    return Difference(line.price, report.summary.lines[*report.myPosition].price);
 }
 
 std::size_t PositionOf(const CliReport &report, const TariffLine *line)
@@ -67,9 +91,27 @@ void NumberCell(Output &out, double value, const Column &column, char separator)
 template <class WidthOf> std::size_t Widest(const CliReport &report, WidthOf widthOf)
 {
     std::size_t widest = 0;
-    for (const TariffLine &line : report.summary.lines)
-        widest = std::max(widest, widthOf(line));
+    for (const TariffLine &line : report.summary.lines) {
+        if (line.ranked)
+            widest = std::max(widest, widthOf(line));
+    }
     return widest;
+}
+
+// A sum over bills or a difference of sums: money in the table's decimal separator. One
+// month's price and its difference (no bills): empty, written as the windows show it.
+QString MoneyCell(const CliReport &report, double value, char separator)
+{
+    return report.bills ? MoneyNumber(value, QLatin1Char(separator)) : QString();
+}
+
+void AmountCell(Output &out, const QString &money, double value, const Column &column,
+                char separator)
+{
+    if (money.isEmpty())
+        NumberCell(out, value, column, separator);
+    else
+        TextCell(out, money, column);
 }
 
 // A bill's label as a heading: control characters shown as escapes, as messages show them, so
@@ -96,20 +138,26 @@ void CsvText(Output &out, QStringView text)
     out << CsvField(text, QLatin1Char(','));
 }
 
+// A JSON string: a quote and a backslash escaped, a control character as \u00XX, every other
+// character written whole as UTF-8 (a surrogate pair together, never half of one).
 void JsonString(Output &out, QStringView text)
 {
     out << '"';
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\') {
-            out << '\\' << static_cast<char>(c.unicode());
-        } else if (c.unicode() < 0x20) {
-            constexpr std::string_view Hex = "0123456789abcdef";
-            out << "\\u00" << Hex[c.unicode() >> 4] << Hex[c.unicode() & 0xF];
+    qsizetype plain = 0; // where the characters not yet written start
+    for (qsizetype at = 0; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        if (c >= 0x20 && c != u'"' && c != u'\\')
+            continue;
+        out << text.sliced(plain, at - plain);
+        plain = at + 1;
+        if (c >= 0x20) {
+            out << '\\' << static_cast<char>(c);
         } else {
-            out << QStringView(&c, 1);
+            constexpr std::string_view Hex = "0123456789abcdef";
+            out << "\\u00" << Hex[c >> 4] << Hex[c & 0xF];
         }
     }
-    out << '"';
+    out << text.sliced(plain) << '"';
 }
 
 } // namespace
@@ -120,6 +168,10 @@ void WriteTable(Output &out, const CliReport &report)
     const char separator = DecimalSeparator() == u',' ? ',' : '.';
     const auto operatorOf = [](const TariffLine &l) { return Utf8(InfoOf(l.tariff->op).name); };
     const auto nameOf = [](const TariffLine &l) { return Utf8(l.tariff->name); };
+    const auto amountWidth = [&](double value) {
+        const QString money = MoneyCell(report, value, separator);
+        return money.isEmpty() ? NumberWidth(value) : Width(money);
+    };
 
     const Column rank =
         Fitting(QStringLiteral("Pořadí"), Align::Right,
@@ -130,6 +182,9 @@ void WriteTable(Output &out, const CliReport &report)
     const Column name =
         Fitting(QStringLiteral("Tarif"), Align::Left,
                 Widest(report, [&](const TariffLine &l) { return Width(nameOf(l)); }));
+    const Column kind = Fitting(
+        QStringLiteral("Druh"), Align::Left,
+        Widest(report, [](const TariffLine &l) { return Width(KindName(l.tariff->kind)); }));
     std::vector<Column> bills;
     if (report.bills) {
         bills.reserve(report.prices.Count());
@@ -142,13 +197,13 @@ void WriteTable(Output &out, const CliReport &report)
     }
     const Column total =
         Fitting(report.bills ? QStringLiteral("Celkem") : QStringLiteral("Cena"), Align::Right,
-                Widest(report, [](const TariffLine &l) { return NumberWidth(l.price); }));
+                Widest(report, [&](const TariffLine &l) { return amountWidth(l.price); }));
     const Column difference =
         Fitting(QStringLiteral("Rozdíl"), Align::Right,
-                Widest(report, [](const TariffLine &l) { return NumberWidth(l.difference); }));
+                Widest(report, [&](const TariffLine &l) { return amountWidth(l.difference); }));
 
     out << ' ';
-    for (const Column *column : {&rank, &op, &name})
+    for (const Column *column : {&rank, &op, &name, &kind})
         TextCell(out, column->heading, *column);
     for (const Column &column : bills)
         TextCell(out, column.heading, column);
@@ -162,11 +217,20 @@ void WriteTable(Output &out, const CliReport &report)
         TextCell(out, QString::number(line->rank), rank);
         TextCell(out, operatorOf(*line), op);
         TextCell(out, nameOf(*line), name);
+        TextCell(out, KindName(line->tariff->kind), kind);
         for (std::size_t bill = 0; bill < bills.size(); ++bill)
             NumberCell(out, report.prices.Price(bill, position), bills[bill], separator);
-        NumberCell(out, line->price, total, separator);
-        NumberCell(out, line->difference, difference, separator);
+        AmountCell(out, MoneyCell(report, line->price, separator), line->price, total, separator);
+        AmountCell(out, MoneyCell(report, line->difference, separator), line->difference,
+                   difference, separator);
         out << '\n';
+    }
+    if (report.myPosition) {
+        const std::optional<std::size_t> period =
+            report.bills ? std::optional(report.prices.Count()) : std::nullopt;
+        out << '\n'
+            << MoneySavingText(report.summary, *report.myPosition, period, QLatin1Char(separator))
+            << '\n';
     }
 }
 
@@ -179,7 +243,14 @@ void WriteCsv(Output &out, const CliReport &report)
             CsvText(out, report.prices.Label(bill));
         }
     }
-    out << (report.bills ? ",celkem,rozdil\n" : ",cena,rozdil\n");
+    out << (report.bills ? ",celkem,rozdil,druh" : ",cena,rozdil,druh");
+    std::optional<MySaving> saving;
+    if (report.myPosition) {
+        saving = SavingOf(report);
+        out << (report.bills ? ",oproti_memu_tarifu,uspora"
+                             : ",oproti_memu_tarifu,uspora,uspora_rocne");
+    }
+    out << '\n';
 
     for (const TariffLine *line : Ordered(report)) {
         const std::size_t position = PositionOf(report, line);
@@ -198,6 +269,17 @@ void WriteCsv(Output &out, const CliReport &report)
         out.Number(line->price);
         out << ',';
         out.Number(line->difference);
+        out << ',' << KindKey(line->tariff->kind);
+        if (saving) {
+            out << ',';
+            out.Number(DifferenceToMine(report, *line));
+            out << ',';
+            out.Number(saving->period);
+            if (!report.bills) {
+                out << ',';
+                out.Number(saving->year);
+            }
+        }
         out << '\n';
     }
 }
@@ -205,6 +287,8 @@ void WriteCsv(Output &out, const CliReport &report)
 void WriteJson(Output &out, const CliReport &report)
 {
     out << '{';
+    if (report.kind)
+        out << "\"druh\":\"" << KindKey(*report.kind) << "\",\n";
     if (report.bills) {
         out << "\"radky\":[";
         for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
@@ -227,6 +311,7 @@ void WriteJson(Output &out, const CliReport &report)
         JsonString(out, Utf8(line->tariff->name));
         out << ",\"kod\":";
         JsonString(out, Utf8(line->tariff->code));
+        out << ",\"druh\":\"" << KindKey(line->tariff->kind) << '"';
         if (report.bills) {
             out << ",\"ceny\":[";
             for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
@@ -241,9 +326,30 @@ void WriteJson(Output &out, const CliReport &report)
         out.Number(line->price);
         out << ",\"rozdil\":";
         out.Number(line->difference);
+        if (report.myPosition) {
+            out << ",\"oproti_memu_tarifu\":";
+            out.Number(DifferenceToMine(report, *line));
+            out << ",\"muj_tarif\":" << (position == *report.myPosition ? "true" : "false");
+        }
         out << ",\"nejlevnejsi\":" << (line->cheapest ? "true" : "false") << '}';
     }
-    out << "\n]}\n";
+    out << "\n]";
+    if (report.myPosition) {
+        const Tariff &mine = *report.summary.lines[*report.myPosition].tariff;
+        const MySaving saving = SavingOf(report);
+        out << ",\n\"muj_tarif\":{\"kod\":";
+        JsonString(out, Utf8(mine.code));
+        out << ",\"tarif\":";
+        JsonString(out, Utf8(mine.name));
+        out << ",\"uspora\":";
+        out.Number(saving.period);
+        if (!report.bills) {
+            out << ",\"uspora_rocne\":";
+            out.Number(saving.year);
+        }
+        out << '}';
+    }
+    out << "}\n";
 }
 
 void Write(Output &out, OutputFormat format, const CliReport &report)

@@ -2,9 +2,11 @@
 
 #include "cli/CliFailure.h"
 #include "model/Catalogue.h"
+#include "model/MyTariffSetting.h"
 #include "model/Profiles.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
+#include "report/TariffKinds.h"
 
 #include <QStringList>
 #include <functional>
@@ -29,6 +31,20 @@ namespace
     for (const UsageProfile &profile : UsageProfiles)
         names.append(Utf8(profile.name));
     return names.join(QStringLiteral(", "));
+}
+
+// "Relax (Er), Relax Plus (Erp), …": what --muj-tarif accepts.
+[[nodiscard]] QString TariffNames()
+{
+    QStringList names;
+    for (const Tariff *tariff : TariffsInDisplayOrder())
+        names.append(QStringLiteral("%1 (%2)").arg(Utf8(tariff->name), Utf8(tariff->code)));
+    return names.join(QStringLiteral(", "));
+}
+
+[[nodiscard]] QString KindKeys()
+{
+    return KindKey(TariffKind::Prepaid) + QStringLiteral(", ") + KindKey(TariffKind::Contract);
 }
 
 template <class Choice, std::size_t N>
@@ -94,6 +110,8 @@ public:
                              : QStringLiteral("množství, --profile a --bills nelze kombinovat"));
         if (options_.defaults && options_.ratesPath)
             throw BadUsageFailure(QStringLiteral("--rates a --defaults nelze kombinovat"));
+        if (options_.myTariff && options_.noMyTariff)
+            throw BadUsageFailure(QStringLiteral("--muj-tarif a --bez-muj-tarif nelze kombinovat"));
         return options_;
     }
 
@@ -135,6 +153,12 @@ private:
             options_.sort = PickValue(name, value(), SortOrders);
         else if (name == QLatin1String("--profile"))
             options_.profile = Profile(value());
+        else if (name == QLatin1String("--muj-tarif"))
+            options_.myTariff = MyTariff(value());
+        else if (name == QLatin1String("--bez-muj-tarif"))
+            flag(options_.noMyTariff);
+        else if (name == QLatin1String("--druh"))
+            options_.kind = Kind(name, value());
         else
             throw BadUsageFailure(QStringLiteral("neznámá volba %1").arg(Quoted(name)));
     }
@@ -145,6 +169,22 @@ private:
             return *profile;
         throw BadUsageFailure(
             QStringLiteral("neznámý profil %1 (profily: %2)").arg(Quoted(name), ProfileNames()));
+    }
+
+    static int MyTariff(const QString &name)
+    {
+        if (const Tariff *tariff = FindTariff(name))
+            return tariff->index;
+        throw BadUsageFailure(
+            QStringLiteral("neznámý tarif %1 (tarify: %2)").arg(Quoted(name), TariffNames()));
+    }
+
+    static TariffKind Kind(const QString &option, const QString &value)
+    {
+        if (const std::optional<TariffKind> kind = KindOfKey(WithoutAccents(value)))
+            return *kind;
+        throw BadUsageFailure(QStringLiteral("neznámá hodnota %1 volby %2 (hodnoty: %3)")
+                                  .arg(Quoted(value), option, KindKeys()));
     }
 
     QStringList arguments_;
@@ -167,6 +207,17 @@ std::optional<int> FindProfile(const QString &name)
             return i;
     }
     return std::nullopt;
+}
+
+const Tariff *FindTariff(const QString &codeOrName)
+{
+    const QString wanted = WithoutAccents(codeOrName);
+    for (const Tariff &tariff : Tariffs()) {
+        if (WithoutAccents(Utf8(tariff.code)) == wanted ||
+            WithoutAccents(Utf8(tariff.name)) == wanted)
+            return &tariff;
+    }
+    return nullptr;
 }
 
 QString UsageText()
@@ -203,14 +254,26 @@ QString HelpText()
                "                      vypíše ceny každého řádku a součet za celé období\n"
                "  --format FORMÁT     table (výchozí), csv nebo json\n"
                "  --sort POŘADÍ       price (výchozí: od nejlevnějšího) nebo catalogue\n"
+               "  --muj-tarif TARIF   můj tarif: kód nebo název (Er, „Řekni mi“; velikost\n"
+               "                      písmen a diakritika nepovinné); výchozí je tarif\n"
+               "                      zvolený v oknech (~/.config/%6)\n"
+               "  --bez-muj-tarif     bez mého tarifu, ani toho z oken\n"
+               "  --druh DRUH         jen %2 (%3) nebo jen %4 (%5)\n"
                "  --rates SOUBOR      sazby z jiného souboru s tarify\n"
                "  --defaults          výchozí sazby, uložené sazby se nepoužijí\n"
                "  --help              tato nápověda\n"
                "  --version           verze programu\n"
                "\n"
                "Sazby: uložené sazby uživatele (~/.config/Rodaro/RODARO.INI), jinak výchozí.\n"
+               "S mým tarifem končí tabulka úsporou oproti němu a CSV a JSON uvádějí rozdíl\n"
+               "každého tarifu proti mému tarifu a úsporu.\n"
+               "Text v CSV, který začíná =, +, -, @ nebo tabulátorem, dostane na začátek\n"
+               "apostrof; řídicí znaky se v CSV píší jako jejich obrázky (␛, ␊), v JSON\n"
+               "jako \\u001b. Podrobnosti: man sazbomer-cli.\n"
                "Návratový kód: 0 úspěch, 1 chybný vstup, 2 chybná volba.\n"
                "\n"
                "Příklad: sazbomer-cli 10 20 30 5 0 0 0 0 7 1 0 0 3 25\n")
-               .arg(ProfileNames());
+               .arg(ProfileNames(), KindPluralName(TariffKind::Prepaid).toLower(),
+                    KindKey(TariffKind::Prepaid), KindPluralName(TariffKind::Contract).toLower(),
+                    KindKey(TariffKind::Contract), Utf8(MyTariffSettingsFile));
 }

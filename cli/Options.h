@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "model/Catalogue.h"
 #include "model/Usage.h"
 
 enum class OutputFormat { Table, Csv, Json };
@@ -19,6 +20,9 @@ struct CliOptions {
     SortOrder sort = SortOrder::Price;
     std::optional<QString> ratesPath; // --rates
     bool defaults = false;            // --defaults
+    std::optional<int> myTariff;      // --muj-tarif: the tariff's index (data order)
+    bool noMyTariff = false;          // --bez-muj-tarif
+    std::optional<TariffKind> kind;   // --druh: that kind alone
     bool help = false;
     bool version = false;
 };
@@ -28,6 +32,9 @@ struct CliOptions {
 
 // The profile of a Czech name, accents and case optional ("zamestnani").
 [[nodiscard]] std::optional<int> FindProfile(const QString &name);
+
+// The tariff of a code ("Er") or a name ("Řekni mi"), case and accents optional ("rekni mi").
+[[nodiscard]] const Tariff *FindTariff(const QString &codeOrName);
 
 // The full help (--help) and the short usage shown after a bad option.
 [[nodiscard]] QString HelpText();

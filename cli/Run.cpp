@@ -4,6 +4,7 @@
 #include "bills/PriceBills.h"
 #include "cli/CliFailure.h"
 #include "cli/Formats.h"
+#include "cli/MyTariffSource.h"
 #include "cli/Options.h"
 #include "cli/RatesSource.h"
 #include "model/Calculation.h"
@@ -103,6 +104,10 @@ int Run(std::span<const QString> arguments, const CliStreams &streams)
     const RateTable rates = RatesInForce(options, warning);
     if (!warning.isEmpty())
         Say(streams, warning);
+    QString myTariffWarning;
+    const std::optional<std::size_t> myPosition = MyTariffPosition(options, myTariffWarning);
+    if (!myTariffWarning.isEmpty())
+        Say(streams, myTariffWarning);
 
     BillsPrices prices;
     if (options.billsPath)
@@ -112,12 +117,13 @@ int Run(std::span<const QString> arguments, const CliStreams &streams)
     Summary summary;
     try {
         const std::array<double, TariffCount> totals = prices.Totals();
-        summary = Summarize(totals);
+        summary = Summarize(totals, options.kind);
         CheckDifferences(summary);
     } catch (const Exception &error) {
         throw BadInputFailure(error.Message());
     }
-    Write(out, options.format, {prices, summary, options.sort, options.billsPath.has_value()});
+    Write(out, options.format,
+          {prices, summary, options.sort, options.billsPath.has_value(), myPosition, options.kind});
     out.Flush();
     return 0;
 }

@@ -121,7 +121,7 @@ void Name(Copy &copy, const QString &path)
 
 } // namespace
 
-static FileContent ReadWholeFile(const QString &path)
+static FileContent ReadWholeFile(const QString &path, std::size_t limit)
 {
     const QByteArray name = QFile::encodeName(path);
     FileContent content;
@@ -138,28 +138,37 @@ static FileContent ReadWholeFile(const QString &path)
     const Descriptor file{::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY)};
     if (file.fd < 0 || ::fstat(file.fd, &content.status) != 0)
         return fail(errno);
-    constexpr std::size_t Limit = std::size_t(1) << 31; // offsets into the text are 32-bit
-    if (std::size_t(content.status.st_size) >= Limit)
+    if (std::size_t(content.status.st_size) >= limit)
         return fail(EFBIG);
     content.bytes.resize(std::size_t(content.status.st_size) + 1); // one more: the end is seen
     std::size_t used = 0;
     for (ssize_t got = 1; got != 0; used += std::size_t(std::max<ssize_t>(got, 0))) {
-        if (used == content.bytes.size())
-            content.bytes.resize(2 * used); // the file grew meanwhile
+        if (used == content.bytes.size() && used < limit)
+            content.bytes.resize(std::min(2 * used, limit)); // the file grew meanwhile
+        else if (used == content.bytes.size())
+            return fail(EFBIG);
         got = ::read(file.fd, &content.bytes[used], content.bytes.size() - used);
         if (got < 0 && errno != EINTR)
             return fail(errno);
     }
     content.bytes.resize(used);
-    return used < Limit ? content : fail(EFBIG);
+    return used < limit ? content : fail(EFBIG);
 }
+
+// Offsets into a tariff file's text are 32-bit.
+constexpr std::size_t TextLimit = std::size_t(1) << 31;
 
 FileContent ReadBetweenSaves(const QString &path)
 {
     QString target;
     const Descriptor folder{TargetFolder(path, target)};
     LockFolder(folder.fd, LOCK_SH); // none: read all the same
-    return ReadWholeFile(path);
+    return ReadWholeFile(path, TextLimit);
+}
+
+FileContent ReadSmallFile(const QString &path, std::size_t limit)
+{
+    return ReadWholeFile(path, std::min(limit, TextLimit));
 }
 
 void ReplaceFile(const QString &path, const std::function<std::string(std::string &&)> &build)
@@ -181,7 +190,7 @@ void ReplaceFile(const QString &path, const std::function<std::string(std::strin
         QFile::encodeName(QLatin1Char('.') + target.fileName()) + ".sazbomer-";
     const bool locked = LockFolder(folder.fd); // none (-1, no flock here): nothing is removed
 
-    FileContent current = ReadWholeFile(path);
+    FileContent current = ReadWholeFile(path, TextLimit);
     if (current.failure && !current.absent)
         throw *current.failure;
     if (!current.absent && ::faccessat(AT_FDCWD, targetName.constData(), W_OK, AT_EACCESS) != 0)

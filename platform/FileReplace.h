@@ -22,6 +22,11 @@ struct FileContent {
 // socket or device is never opened; a folder fails with EISDIR, a file of 2 GiB with EFBIG.
 [[nodiscard]] FileContent ReadBetweenSaves(const QString &path);
 
+// Reads a regular file whole without the folder's lock, for a file this program never
+// replaces: its bytes as they are now, or a failure at once. A FIFO, socket or device is never
+// opened; a folder fails with EISDIR, a file of `limit` bytes or more with EFBIG.
+[[nodiscard]] FileContent ReadSmallFile(const QString &path, std::size_t limit);
+
 // Replaces a file's content as one step: `build` gets the current bytes (none for a new file)
 // and returns the new ones, written to a copy beside the file, synced, renamed over the file.
 // - A link stays a link: its target is replaced, a dangling link's target created. Missing

@@ -33,10 +33,10 @@ QString TabSeparatedBills(const BillsPrices &prices, const Summary &totals,
                           std::span<const std::size_t> order, std::optional<std::size_t> myPosition)
 {
     QString text =
-        BillsHeader(prices, myPosition.has_value()).join(QLatin1Char('\t')) + QLatin1Char('\n');
+        TabSeparatedLine(BillsHeader(prices, myPosition.has_value())) + QLatin1Char('\n');
     for (const std::size_t position : order)
-        text += BillsRow(prices, totals, position, myPosition).join(QLatin1Char('\t')) +
-                QLatin1Char('\n');
+        text +=
+            TabSeparatedLine(BillsRow(prices, totals, position, myPosition)) + QLatin1Char('\n');
     return text;
 }
 

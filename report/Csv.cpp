@@ -2,16 +2,71 @@
 
 #include "platform/Conversions.h"
 
-#include <algorithm>
+namespace
+{
+
+bool IsDigit(QChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+// "-12,5", "1.5E-7": a number as FloatToStr and the command line write it.
+bool IsNumberText(QStringView text)
+{
+    qsizetype at = text.startsWith(u'-') ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype start = at;
+        while (at < text.size() && IsDigit(text[at]))
+            ++at;
+        return at > start;
+    };
+    if (!digits())
+        return false;
+    if (at < text.size() && (text[at] == u'.' || text[at] == u',')) {
+        ++at;
+        if (!digits())
+            return false;
+    }
+    if (at < text.size() && (text[at] == u'E' || text[at] == u'e')) {
+        ++at;
+        if (at < text.size() && (text[at] == u'+' || text[at] == u'-'))
+            ++at;
+        if (!digits())
+            return false;
+    }
+    return at == text.size();
+}
+
+// What a spreadsheet takes for the start of a formula (OWASP's list for CSV injection; a CR
+// is shown as its picture before this is asked).
+bool StartsLikeFormula(QStringView text)
+{
+    if (text.isEmpty())
+        return false;
+    const QChar first = text.front();
+    return first == u'=' || first == u'+' || first == u'-' || first == u'@' || first == u'\t';
+}
+
+} // namespace
+
+QString CellText(QStringView text, QChar separator)
+{
+    QString cell;
+    cell.reserve(text.size() + 1);
+    for (const QChar c : text) {
+        const bool control = c.unicode() < 0x20 && (c != u'\t' || separator == u'\t');
+        cell += control ? QChar(char16_t(0x2400 + c.unicode())) : c;
+    }
+    if (StartsLikeFormula(cell) && !IsNumberText(cell))
+        cell.prepend(QLatin1Char('\''));
+    return cell;
+}
 
 QString CsvField(QStringView text, QChar separator)
 {
-    const bool quoted = std::any_of(text.begin(), text.end(), [&](QChar c) {
-        return c == separator || c == u'"' || c == u'\n' || c == u'\r';
-    });
-    if (!quoted)
-        return text.toString();
-    QString field = text.toString();
+    QString field = CellText(text, separator);
+    if (!field.contains(separator) && !field.contains(QLatin1Char('"')))
+        return field;
     field.replace(QLatin1Char('"'), QStringLiteral("\"\""));
     return QLatin1Char('"') + field + QLatin1Char('"');
 }
@@ -23,6 +78,17 @@ QString CsvLine(const QStringList &fields, QChar separator)
         if (i > 0)
             line += separator;
         line += CsvField(fields[i], separator);
+    }
+    return line;
+}
+
+QString TabSeparatedLine(const QStringList &cells)
+{
+    QString line;
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            line += QLatin1Char('\t');
+        line += CellText(cells[i], QLatin1Char('\t'));
     }
     return line;
 }

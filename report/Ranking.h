@@ -5,16 +5,23 @@
 
 #include <array>
 #include <cstddef>
+#include <optional>
 #include <span>
+#include <vector>
 
 // Where each of 30 prices (a calculation's prices, or the totals of a run of bills), given in
-// the order of the results window, stands among the others.
+// the order of the results window, stands among the others; or, for one kind of tariff alone,
+// where each of that kind stands among the others of its kind.
 struct Ranking {
-    // 1 for the cheapest; equal prices share a rank and the next rank skips ("1, 2, 2, 4").
+    // 1 for the cheapest; equal prices share a rank and the next rank skips ("1, 2, 2, 4"); 0
+    // for a tariff left out of the ranking.
     std::array<int, TariffCount> rank{};
-    // Positions from the cheapest up; equal prices keep their display order.
+    // Positions from the cheapest up; equal prices keep their display order. The tariffs left
+    // out follow the ranked ones, in display order.
     std::array<std::size_t, TariffCount> order{};
-    // All 30 prices are equal: nothing is the cheapest.
+    // How many tariffs are ranked: the first `count` of `order`.
+    std::size_t count = TariffCount;
+    // All ranked prices are equal: nothing is the cheapest.
     bool allEqual = false;
 
     [[nodiscard]] bool IsCheapest(std::size_t position) const
@@ -25,7 +32,9 @@ struct Ranking {
     [[nodiscard]] std::size_t Cheapest() const { return order.front(); }
 };
 
-[[nodiscard]] Ranking RankPrices(std::span<const double, TariffCount> prices);
+// All 30 tariffs ranked, or those of `kind` alone.
+[[nodiscard]] Ranking RankPrices(std::span<const double, TariffCount> prices,
+                                 std::optional<TariffKind> kind = std::nullopt);
 
 // How much more a price is than the cheapest, rounded to the 15 significant digits the larger
 // of the two is shown with, so that 635.93 - 623.43 reads 12.5 and not 12.4999999999999.
@@ -41,6 +50,9 @@ struct TariffLine {
     // The lowest price of its operator's group (tied ones all are); never when the whole group
     // costs the same.
     bool cheapestOfOperator = false;
+    // In the ranking; false for a tariff of another kind than the one asked for (rank 0, never
+    // the cheapest, its difference to the cheapest of the kind all the same).
+    bool ranked = true;
 };
 
 // The 30 tariffs of a calculation or of a run of bills, ranked.
@@ -51,13 +63,17 @@ struct Summary {
     // The lines cheapest first (equal prices in display order), or in display order.
     enum class Order { Price, Display };
     [[nodiscard]] std::array<const TariffLine *, TariffCount> InOrder(Order order) const;
+    // ... the ranked lines alone.
+    [[nodiscard]] std::vector<const TariffLine *> RankedInOrder(Order order) const;
 };
 
-// The summary of 30 prices given in display order.
-[[nodiscard]] Summary Summarize(std::span<const double, TariffCount> prices);
+// The summary of 30 prices given in display order: all 30 tariffs ranked, or those of `kind`
+// alone (the cheapest of that kind marked, each operator's cheapest among them).
+[[nodiscard]] Summary Summarize(std::span<const double, TariffCount> prices,
+                                std::optional<TariffKind> kind = std::nullopt);
 // The summary of a calculation's prices.
 [[nodiscard]] Summary Summarize(const Calculation &calculation);
 
-// Raises Exception naming the first tariff whose difference to the cheapest is beyond the
+// Raises Exception naming the first ranked tariff whose difference to the cheapest is beyond the
 // range of numbers (prices near the largest numbers of opposite sign).
 void CheckDifferences(const Summary &summary);

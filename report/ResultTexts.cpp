@@ -3,11 +3,12 @@
 #include "platform/Conversions.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
+#include "report/TariffKinds.h"
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -88,9 +89,13 @@ QString MoneyNumber(double value, QChar decimal)
 {
     // The 15 significant digits the windows show, rounded in decimal: the binary nearest to
     // 10230.825 lies below it, and rounding it would give ",82" where a reader expects ",83".
+    // to_chars, not printf: printf writes the decimal mark of the C library's locale, a comma
+    // under cs_CZ, where the program sets the locale of its messages.
     std::array<char, 64> digits{};
-    const int length = std::snprintf(digits.data(), digits.size(), "%.15g", std::fabs(value));
-    const std::string_view text(digits.data(), static_cast<std::size_t>(std::max(length, 0)));
+    const char *const end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                          std::fabs(value), std::chars_format::general, 15)
+                                .ptr;
+    const std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
     if (!std::isfinite(value) || text.find('e') != std::string_view::npos) {
         if (std::fabs(value) < 0.005) // too small for a haléř: no sign either
             return QStringLiteral("0") + decimal + QStringLiteral("00");
@@ -154,16 +159,60 @@ QString MyTariffDifferenceText(const Summary &summary, std::size_t position, std
              price < mine ? QStringLiteral("levnější") : QStringLiteral("dražší"));
 }
 
+namespace
+{
+
+QString MineIsCheapestText(const TariffLine &mine)
+{
+    return QStringLiteral("Váš tarif %1 je nejlevnější.").arg(Utf8(mine.tariff->name));
+}
+
+// "Go Quatro ušetří oproti tarifu Relax " and the amounts.
+QString SavingSentence(const TariffLine &cheapest, const TariffLine &mine, const QString &amounts)
+{
+    return QStringLiteral("%1 ušetří oproti tarifu %2 %3")
+        .arg(Utf8(cheapest.tariff->name), Utf8(mine.tariff->name), amounts);
+}
+
+QString PerMonthAndYear(const QString &monthly, const QString &yearly)
+{
+    return QStringLiteral("%1\u00A0Kč měsíčně, %2\u00A0Kč ročně").arg(monthly, yearly);
+}
+
+} // namespace
+
 QString SavingText(const Summary &summary, std::size_t myPosition)
 {
     const TariffLine &mine = summary.lines[myPosition];
     const TariffLine &cheapest = summary.lines[summary.ranking.Cheapest()];
     if (mine.rank == 1)
-        return QStringLiteral("Váš tarif %1 je nejlevnější.").arg(Utf8(mine.tariff->name));
+        return MineIsCheapestText(mine);
     const double monthly = Difference(mine.price, cheapest.price);
-    return QStringLiteral("%1 ušetří oproti tarifu %2 %3\u00A0Kč měsíčně, %4\u00A0Kč ročně")
-        .arg(Utf8(cheapest.tariff->name), Utf8(mine.tariff->name), GroupedNumber(monthly),
-             GroupedNumber(Difference(12 * mine.price, 12 * cheapest.price)));
+    return SavingSentence(
+        cheapest, mine,
+        PerMonthAndYear(GroupedNumber(monthly),
+                        GroupedNumber(Difference(12 * mine.price, 12 * cheapest.price))));
+}
+
+QString MoneySavingText(const Summary &summary, std::size_t myPosition,
+                        std::optional<std::size_t> bills, QChar decimal)
+{
+    const TariffLine &mine = summary.lines[myPosition];
+    const TariffLine &cheapest = summary.lines[summary.ranking.Cheapest()];
+    if (!(cheapest.price < mine.price))
+        return mine.ranked ? MineIsCheapestText(mine)
+                           : QStringLiteral("Žádný zobrazený tarif není levnější než váš tarif %1.")
+                                 .arg(Utf8(mine.tariff->name));
+    const double saving = Difference(mine.price, cheapest.price);
+    if (bills)
+        return SavingSentence(cheapest, mine,
+                              QStringLiteral("%1\u00A0Kč za %2 vyúčtování")
+                                  .arg(MoneyNumber(saving, decimal))
+                                  .arg(*bills));
+    return SavingSentence(
+        cheapest, mine,
+        PerMonthAndYear(MoneyNumber(saving, decimal),
+                        MoneyNumber(Difference(12 * mine.price, 12 * cheapest.price), decimal)));
 }
 
 QString CheapestText(const Summary &summary)
@@ -195,7 +244,8 @@ QStringList ToolTipLines(const Calculation &calculation, const Summary &summary,
             !mine.isEmpty())
             lines << mine;
     }
-    lines << BreakdownLines(calculation.results[position]);
+    lines << BreakdownLines(calculation.results[position])
+          << KindLine(summary.lines[position].tariff->kind);
     return lines;
 }
 

@@ -56,8 +56,17 @@
 // cheaper than anything else.
 [[nodiscard]] QString CheapestText(const Summary &summary);
 
+// The same sentence with the amounts as money (MoneyNumber in `decimal`), as the command line's
+// table ends: per month and per year for one month's usage ("Go Quatro ušetří oproti tarifu
+// Relax 226.63 Kč měsíčně, 2 719.56 Kč ročně"), or for the period of a number of bills ("Na zisk
+// ušetří oproti tarifu Relax 9 631,24 Kč za 12 vyúčtování"). When no ranked tariff is cheaper:
+// "Váš tarif Relax je nejlevnější." if my tariff is ranked, else (one kind alone, mine of the
+// other) "Žádný zobrazený tarif není levnější než váš tarif Relax."
+[[nodiscard]] QString MoneySavingText(const Summary &summary, std::size_t myPosition,
+                                      std::optional<std::size_t> bills, QChar decimal);
+
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
-// to my tariff (when one is chosen), and the breakdown, one per line.
+// to my tariff (when one is chosen), the breakdown and the tariff's kind, one per line.
 [[nodiscard]] QString ResultToolTip(const Calculation &calculation, const Summary &summary,
                                     std::size_t position,
                                     std::optional<std::size_t> myPosition = std::nullopt);

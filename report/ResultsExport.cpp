@@ -27,9 +27,9 @@ QStringList Row(const TariffLine &line)
 
 QString TabSeparatedResults(const Summary &summary)
 {
-    QString text = Header().join(QLatin1Char('\t')) + QLatin1Char('\n');
+    QString text = TabSeparatedLine(Header()) + QLatin1Char('\n');
     for (const TariffLine &line : summary.lines)
-        text += Row(line).join(QLatin1Char('\t')) + QLatin1Char('\n');
+        text += TabSeparatedLine(Row(line)) + QLatin1Char('\n');
     return text;
 }
 

@@ -4,6 +4,7 @@
 #include "CliRunner.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTest>
 
 class CliProcessTest : public QObject
@@ -48,6 +49,22 @@ private slots:
         QCOMPARE(QString::fromUtf8(result.err),
                  QStringLiteral("sazbomer-cli: soubor „chybi.csv“ nelze číst: Adresář nebo soubor "
                                 "neexistuje\n"));
+    }
+
+    // The program sets the C library's locale for its messages: under a Czech one, its
+    // decimal comma must not reach the digits a sum of money is rounded from. 1000 SMS in each
+    // of two bills: Relax 5 669,50 in all, 4 908,50 more than Odepiš (761).
+    void moneyUnderTheUsersLocale()
+    {
+        CliRunner cli;
+        cli.SetLanguage(QStringLiteral("cs_CZ.UTF-8"));
+        const QByteArray bill = ";;;;;;;;;;;;;1000\n";
+        const QString table = QString::fromUtf8(cli.Output({"--bills", "-"}, bill + bill));
+        const QString nbsp(QChar(0xA0));
+        QVERIFY2(table.contains(QRegularExpression(QStringLiteral(" Relax .* 5") + nbsp +
+                                                   QStringLiteral("669,50 +4") + nbsp +
+                                                   QStringLiteral("908,50\n"))),
+                 qPrintable(table));
     }
 
     // A full disk: standard output cannot be written, and the run says so with exit code 1.

@@ -10,6 +10,7 @@
 #include "model/Profiles.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "report/ResultTexts.h"
 #include "tests/common/SeparatorScope.h"
 
 #include <QDir>
@@ -192,6 +193,17 @@ private slots:
     void theReadmesBillsFile();
     void failedOutputIsAnError_data();
     void failedOutputIsAnError();
+    void quantitiesThatLookLikeOptions_data();
+    void quantitiesThatLookLikeOptions();
+    void sumsOverBillsReadAsMoney();
+    void myTariff_data();
+    void myTariff();
+    void myTariffInCsvAndJson();
+    void aSettingThatCannotBeUsedIsToldAndNeverWaitedFor_data();
+    void aSettingThatCannotBeUsedIsToldAndNeverWaitedFor();
+    void oneKindAlone_data();
+    void oneKindAlone();
+    void whatGoesOutCannotRunAndIsWhatCameIn();
 };
 
 void CliTest::quantitiesPriceAsTheWindowsDo()
@@ -317,7 +329,8 @@ void CliTest::billsLayouts()
 }
 
 // Table, CSV and JSON of the same run say the same: the table's texts are FloatToStr of the
-// JSON numbers with the locale's separator, the CSV's numbers read back to them exactly.
+// JSON numbers with the locale's separator (sums over bills as money), the CSV's numbers read
+// back to them exactly, the kind in words and as its key.
 void CliTest::formatsReadBack()
 {
     CliRunner cli;
@@ -333,8 +346,8 @@ void CliTest::formatsReadBack()
                 .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(csv.size(), TariffCount + 1);
         QCOMPARE(csv[0], billsRun ? QStringLiteral("poradi,operator,tarif,kod,2026-01,2026-02,"
-                                                   "2026-03,celkem,rozdil")
-                                  : QStringLiteral("poradi,operator,tarif,kod,cena,rozdil"));
+                                                   "2026-03,celkem,rozdil,druh")
+                                  : QStringLiteral("poradi,operator,tarif,kod,cena,rozdil,druh"));
 
         for (const auto &[lang, separator] :
              {std::pair{QStringLiteral("cs_CZ.UTF-8"), QLatin1Char(',')},
@@ -350,16 +363,25 @@ void CliTest::formatsReadBack()
                 QCOMPARE(cells[0], QString::number(json[QStringLiteral("poradi")].toInt()));
                 QCOMPARE(cells[2], json[QStringLiteral("tarif")].toString());
                 QCOMPARE(fields[3], json[QStringLiteral("kod")].toString());
+                const QString kind = json[QStringLiteral("druh")].toString();
+                QCOMPARE(fields.last(), kind);
+                QCOMPARE(cells[3], kind == QStringLiteral("pausal")
+                                       ? QStringLiteral("Paušál")
+                                       : QStringLiteral("Předplacená karta"));
+                const auto amount = [&](double value) {
+                    return billsRun ? MoneyNumber(value, separator) : FloatToStr(value);
+                };
                 QCOMPARE(cells[cells.size() - 2],
-                         FloatToStr(json[QString::fromLatin1(total)].toDouble()));
-                QCOMPARE(cells.last(), FloatToStr(json[QStringLiteral("rozdil")].toDouble()));
-                QCOMPARE(fields[fields.size() - 2].toDouble(),
+                         amount(json[QString::fromLatin1(total)].toDouble()));
+                QCOMPARE(cells.last(), amount(json[QStringLiteral("rozdil")].toDouble()));
+                QCOMPARE(fields[fields.size() - 3].toDouble(),
                          json[QString::fromLatin1(total)].toDouble());
-                QCOMPARE(fields.last().toDouble(), json[QStringLiteral("rozdil")].toDouble());
+                QCOMPARE(fields[fields.size() - 2].toDouble(),
+                         json[QStringLiteral("rozdil")].toDouble());
                 if (billsRun) {
                     const QJsonArray months = json[QStringLiteral("ceny")].toArray();
                     for (qsizetype m = 0; m < 3; ++m) {
-                        QCOMPARE(cells[3 + m], FloatToStr(months[m].toDouble()));
+                        QCOMPARE(cells[4 + m], FloatToStr(months[m].toDouble()));
                         QCOMPARE(fields[4 + m].toDouble(), months[m].toDouble());
                     }
                 }
@@ -483,6 +505,31 @@ void CliTest::errors_data()
                                  QStringLiteral("--profile"), QStringLiteral("Málo")})
         << QByteArray() << 2
         << QStringLiteral("sazbomer-cli: množství, --profile a --bills nelze kombinovat\n") + usage;
+    QTest::newRow("unknown tariff")
+        << (twelve + QStringList{QStringLiteral("1"), QStringLiteral("1"),
+                                 QStringLiteral("--muj-tarif"), QStringLiteral("Relax Max")})
+        << QByteArray() << 2
+        << QStringLiteral(
+               "sazbomer-cli: neznámý tarif „Relax Max“ (tarify: Relax (Er), Relax Plus (Erp), "
+               "Optimum (Eo), Optimum Plus (Eop), Business 200 (Eb2), Business 300 (Eb3), "
+               "Business 600 (Eb6), SMS/Data (Esd), Go Original (Ego), Go Quatro (Egq), Go Fun "
+               "(Egf), Řekni mi (Or), Povídej (Op), Nezavěšuj (On), Odepiš (Oo), Mezi námi (Om), "
+               "Na jistotu (Onj), Na zisk (Onz), Oskarta (Ooo), 20 Start (P2), 20 Start HIT "
+               "(P2h), 80 (P8), 80 HIT (P8h), 200 (P200), 200 HIT (P200h), 400 (P400), 400 HIT "
+               "(P400h), Twist Standart (Pts), Twist Extra (Pte), Twist SMS (Ptsm))\n") +
+               usage;
+    QTest::newRow("my tariff given and refused")
+        << QStringList{QStringLiteral("--profile"), QStringLiteral("Málo"),
+                       QStringLiteral("--muj-tarif=Er"), QStringLiteral("--bez-muj-tarif")}
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: --muj-tarif a --bez-muj-tarif nelze kombinovat\n") + usage;
+    QTest::newRow("unknown kind")
+        << QStringList{QStringLiteral("--profile"), QStringLiteral("Málo"),
+                       QStringLiteral("--druh"), QStringLiteral("kredit")}
+        << QByteArray() << 2
+        << QStringLiteral("sazbomer-cli: neznámá hodnota „kredit“ volby --druh (hodnoty: "
+                          "predplacene, pausal)\n") +
+               usage;
     QTest::newRow("unknown profile")
         << QStringList{QStringLiteral("--profile"), QStringLiteral("Nikdo")} << QByteArray() << 2
         << QStringLiteral("sazbomer-cli: neznámý profil „Nikdo“ (profily: Málo, Středně, "
@@ -672,19 +719,22 @@ void CliTest::numbersAreThoseTheWindowsShow()
             .split('\n', Qt::SkipEmptyParts);
     // Go Quatro 409,3; Na jistotu 100 + 73 minutes × 4,2 + 3 × 2,1 + 25 × 1,05 = 439,15;
     // Relax 635,93.
-    QCOMPARE(csv[1], QStringLiteral("1,Eurotel,Go Quatro,Egq,409.3,0"));
-    QCOMPARE(csv[2], QStringLiteral("2,Oskar,Na jistotu,Onj,439.15,29.85"));
-    QCOMPARE(csv[11], QStringLiteral("11,Eurotel,Relax,Er,635.93,226.63"));
+    QCOMPARE(csv[1], QStringLiteral("1,Eurotel,Go Quatro,Egq,409.3,0,predplacene"));
+    QCOMPARE(csv[2], QStringLiteral("2,Oskar,Na jistotu,Onj,439.15,29.85,pausal"));
+    QCOMPARE(csv[11], QStringLiteral("11,Eurotel,Relax,Er,635.93,226.63,pausal"));
     const QByteArray json = cli.Output(Arguments(Months[0]) << QStringLiteral("--format=json"));
-    QVERIFY(json.contains(R"("tarif":"Na jistotu","kod":"Onj","cena":439.15,"rozdil":29.85)"));
-    QVERIFY(json.contains(R"("tarif":"Relax","kod":"Er","cena":635.93,"rozdil":226.63)"));
+    QVERIFY(json.contains(
+        R"("tarif":"Na jistotu","kod":"Onj","druh":"pausal","cena":439.15,"rozdil":29.85)"));
+    QVERIFY(json.contains(
+        R"("tarif":"Relax","kod":"Er","druh":"pausal","cena":635.93,"rozdil":226.63)"));
 
     // 20 Start: 157,5 + 7 × 4,2 + 65 × 6,83 + 1 × 6,83 + 3 × 2,1 + 25 × 1,79 = 688,73; its
     // difference reads 279,43 in the table.
     cli.SetLanguage(QStringLiteral("cs_CZ.UTF-8"));
     const QString table = QString::fromUtf8(cli.Output(Arguments(Months[0])));
-    QVERIFY2(table.contains(QRegularExpression(QStringLiteral("20 Start +688,73 +279,43\n"))),
-             qPrintable(table));
+    QVERIFY2(
+        table.contains(QRegularExpression(QStringLiteral("20 Start +Paušál +688,73 +279,43\n"))),
+        qPrintable(table));
     QVERIFY2(!table.contains(QRegularExpression(QStringLiteral("\\d{16}"))), qPrintable(table));
 
     // Sums over bills: 0,1 and 0,2 WAP minutes in two bills, at Relax's 2,84 plus its fee
@@ -695,7 +745,8 @@ void CliTest::numbersAreThoseTheWindowsShow()
                                       QStringLiteral("--format=csv"), SortCatalogue},
                                      bills))
             .split('\n');
-    QCOMPARE(lines[1], QStringLiteral("13,Eurotel,Relax,Er,205.034,205.318,410.352,409.563"));
+    QCOMPARE(lines[1],
+             QStringLiteral("13,Eurotel,Relax,Er,205.034,205.318,410.352,409.563,pausal"));
 }
 
 // Tied at the lowest price, every tariff is marked '*' and ranked 1, in either order.
@@ -748,9 +799,10 @@ void CliTest::labelsSurviveEveryFormat()
     const QString header =
         QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills))
             .section('\n', 0, 0);
-    QCOMPARE(header,
-             QStringLiteral(
-                 R"(poradi,operator,tarif,kod,"leden, únor","""zima"" 2026",a\b,celkem,rozdil)"));
+    QCOMPARE(
+        header,
+        QStringLiteral(
+            R"(poradi,operator,tarif,kod,"leden, únor","""zima"" 2026",a\b,celkem,rozdil,druh)"));
     // In the table a tab in a label is shown, not obeyed.
     const QString table = QString::fromUtf8(cli.Output(source, "\"a\tb\";1;;;;;;;;;;;;;\n"));
     QVERIFY2(table.section('\n', 0, 0)
@@ -880,6 +932,333 @@ void CliTest::failedOutputIsAnError()
     QCOMPARE(QString::fromUtf8(result.err),
              QStringLiteral("sazbomer-cli: zápis na standardní výstup selhal: %1\n")
                  .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
+}
+
+void CliTest::quantitiesThatLookLikeOptions_data()
+{
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("same"); // the same quantity written plainly
+    QTest::newRow("-.5") << QStringLiteral("-.5") << QStringLiteral("-0.5");
+    QTest::newRow("-,5") << QStringLiteral("-,5") << QStringLiteral("-0.5");
+    QTest::newRow(".5") << QStringLiteral(".5") << QStringLiteral("0.5");
+    QTest::newRow("-5") << QStringLiteral("-5") << QStringLiteral("-5");
+    QTest::newRow("-1e1") << QStringLiteral("-1e1") << QStringLiteral("-10");
+    QTest::newRow("- (an empty field)") << QStringLiteral("-") << QStringLiteral("0");
+}
+
+// A negative or dot-leading number among the quantities, first of all, is a quantity, never
+// taken for an option.
+void CliTest::quantitiesThatLookLikeOptions()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, same);
+    CliRunner cli;
+    Quantities written = Months[0], plain = Months[0];
+    written[0] = first;
+    plain[0] = same;
+    QCOMPARE(JsonPrices(cli.JsonTariffs(Arguments(written) << SortCatalogue)), ModelPrices(plain));
+    // "Relax": 10,4 Kč a minute of the first field.
+    const Prices prices = JsonPrices(cli.JsonTariffs(Arguments(written) << SortCatalogue));
+    QCOMPARE(prices[0], Shown(635.93 - 104 + plain[0].toDouble() * 10.4));
+}
+
+// Sums over bills and their differences read as money in the table: two decimals, thousands
+// grouped by a no-break space, in the locale's separator; one bill's price as the windows show
+// it; CSV and JSON exact.
+void CliTest::sumsOverBillsReadAsMoney()
+{
+    CliRunner cli;
+    // 1000 SMS in each of two bills: Relax 204,75 + 1000 × 2,63 = 2 834,75 a bill, 5 669,5 in
+    // all; the cheapest Odepiš 10,5 + 1000 × 0,37 = 380,5 a bill, 761 in all; 4 908,5 between.
+    const QByteArray bills = "a" + QByteArray(14, ';') + "1000\nb" + QByteArray(14, ';') + "1000\n";
+    const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
+    for (const auto &[lang, relax, odepis] :
+         {std::tuple{QStringLiteral("C.UTF-8"), "2834.75|2834.75|5 669.50|4 908.50",
+                     "1|Oskar|Odepiš|Paušál|380.5|380.5|761.00|0.00"},
+          std::tuple{QStringLiteral("cs_CZ.UTF-8"), "2834,75|2834,75|5 669,50|4 908,50",
+                     "1|Oskar|Odepiš|Paušál|380,5|380,5|761,00|0,00"}}) {
+        cli.SetLanguage(lang);
+        const QByteArray table = cli.Output(source, bills);
+        const QString shown = QString::fromUtf8(table);
+        QVERIFY2(shown.split('\n')[1].startsWith('*'), qPrintable(shown)); // Odepiš, the cheapest
+        bool relaxSeen = false;
+        for (const QStringList &cells : TableRows(table)) {
+            const QString row = cells.join('|').replace(QChar(0xA0), ' ');
+            if (cells[2] == QStringLiteral("Odepiš"))
+                QCOMPARE(row, QString::fromUtf8(odepis));
+            if (cells[2] == QStringLiteral("Relax")) {
+                QCOMPARE(cells.mid(3).join('|'),
+                         QString::fromUtf8("Paušál|") +
+                             QString::fromUtf8(relax).replace(' ', QChar(0xA0)));
+                relaxSeen = true;
+            }
+        }
+        QVERIFY(relaxSeen);
+    }
+    cli.SetLanguage(QStringLiteral("C.UTF-8"));
+    const QString csv =
+        QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills));
+    QVERIFY2(csv.contains(QStringLiteral(",Relax,Er,2834.75,2834.75,5669.5,4908.5,pausal\n")),
+             qPrintable(csv));
+}
+
+namespace
+{
+
+// The setting of the windows: <config>/Rodaro/Sazbomer.conf, as QSettings writes it.
+QString SettingsFile(const CliRunner &cli)
+{
+    return QFileInfo(cli.UserTariffFile()).dir().filePath(QStringLiteral("Sazbomer.conf"));
+}
+
+void WriteSetting(const CliRunner &cli, const QByteArray &contents)
+{
+    QDir().mkpath(QFileInfo(SettingsFile(cli)).path());
+    QFile file(SettingsFile(cli));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(contents);
+}
+
+const QString Nbsp(QChar(0xA0));
+
+} // namespace
+
+void CliTest::myTariff_data()
+{
+    QTest::addColumn<QByteArray>("setting"); // the windows' Sazbomer.conf; empty: none
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("saving"); // the table's last line; empty: none
+    const QByteArray relax = "[General]\nx=1\n\n[Vysledky]\nMujTarif=Er\n";
+    // 635,93 − 409,3 = 226,63 a month; 12 × 226,63 = 2 719,56 a year.
+    const QString relaxSaving = "Go Quatro ušetří oproti tarifu Relax 226.63" + Nbsp +
+                                "Kč měsíčně, 2" + Nbsp + "719.56" + Nbsp + "Kč ročně";
+    // 439,15 − 409,3 = 29,85; 12 × 29,85 = 358,2.
+    const QString jistotuSaving = "Go Quatro ušetří oproti tarifu Na jistotu 29.85" + Nbsp +
+                                  "Kč měsíčně, 358.20" + Nbsp + "Kč ročně";
+    QTest::newRow("the windows' choice") << relax << QStringList() << relaxSaving;
+    QTest::newRow("none chosen") << QByteArray("[Vysledky]\n") << QStringList() << QString();
+    QTest::newRow("no settings file") << QByteArray() << QStringList() << QString();
+    QTest::newRow("--bez-muj-tarif")
+        << relax << QStringList{QStringLiteral("--bez-muj-tarif")} << QString();
+    QTest::newRow("--muj-tarif by code, any case")
+        << relax << QStringList{QStringLiteral("--muj-tarif"), QStringLiteral("onj")}
+        << jistotuSaving;
+    QTest::newRow("--muj-tarif by name, no accents")
+        << QByteArray() << QStringList{QStringLiteral("--muj-tarif=NA JISTOTU")} << jistotuSaving;
+    QTest::newRow("--muj-tarif by name with accents")
+        << QByteArray()
+        << QStringList{QStringLiteral("--muj-tarif"), QStringLiteral("Řekni mi")}
+        // Řekni mi 699,3 (the windows' CSV): 699,3 − 409,3 = 290; 12 × 290 = 3 480.
+        << "Go Quatro ušetří oproti tarifu Řekni mi 290.00" + Nbsp + "Kč měsíčně, 3" + Nbsp +
+               "480.00" + Nbsp + "Kč ročně";
+    QTest::newRow("the cheapest is mine")
+        << relax << QStringList{QStringLiteral("--muj-tarif"), QStringLiteral("Go Quatro")}
+        << QStringLiteral("Váš tarif Go Quatro je nejlevnější.");
+}
+
+// My tariff from the windows' setting or the options; the table ends with the saving.
+void CliTest::myTariff()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(QStringList, options);
+    QFETCH(QString, saving);
+    CliRunner cli;
+    if (!setting.isEmpty())
+        WriteSetting(cli, setting);
+    const QStringList lines =
+        QString::fromUtf8(cli.Output(Arguments(Months[0]) + options)).split('\n');
+    QCOMPARE(lines.size(), TariffCount + (saving.isEmpty() ? 2 : 4));
+    if (!saving.isEmpty()) {
+        QCOMPARE(lines[TariffCount + 1], QString());
+        QCOMPARE(lines[TariffCount + 2], saving);
+    }
+    // The setting is only read.
+    if (!setting.isEmpty()) {
+        QFile file(SettingsFile(cli));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), setting);
+    }
+}
+
+// CSV and JSON add each tariff's difference to my tariff and the saving; over bills, the
+// saving is that of the whole period.
+void CliTest::myTariffInCsvAndJson()
+{
+    CliRunner cli;
+    WriteSetting(cli, "[Vysledky]\nMujTarif=Er\n");
+    const QStringList csv =
+        QString::fromUtf8(cli.Output(Arguments(Months[0]) << QStringLiteral("--format=csv")))
+            .split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(csv[0], QStringLiteral("poradi,operator,tarif,kod,cena,rozdil,druh,"
+                                    "oproti_memu_tarifu,uspora,uspora_rocne"));
+    QCOMPARE(csv[1], QStringLiteral("1,Eurotel,Go Quatro,Egq,409.3,0,predplacene,-226.63,226.63,"
+                                    "2719.56"));
+    QCOMPARE(csv[2], QStringLiteral("2,Oskar,Na jistotu,Onj,439.15,29.85,pausal,-196.78,226.63,"
+                                    "2719.56"));
+    QCOMPARE(csv[11], QStringLiteral("11,Eurotel,Relax,Er,635.93,226.63,pausal,0,226.63,2719.56"));
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(
+            cli.Output(Arguments(Months[0]) << QStringLiteral("--format=json") << SortCatalogue))
+            .object();
+    QCOMPARE(
+        json[QStringLiteral("muj_tarif")].toObject(),
+        (QJsonObject{
+            {"kod", "Er"}, {"tarif", "Relax"}, {"uspora", 226.63}, {"uspora_rocne", 2719.56}}));
+    const QJsonArray tariffs = json[QStringLiteral("tarify")].toArray();
+    QCOMPARE(tariffs[0].toObject()[QStringLiteral("muj_tarif")].toBool(), true);
+    QCOMPARE(tariffs[0].toObject()[QStringLiteral("oproti_memu_tarifu")].toDouble(), 0.0);
+    // Business 600: 3144,75 + 10 × 2,84 + 20 × 2,84 + 30 × 2,84 + 5 × 4,2 + 7 × 4,2 + 1 × 4,2
+    // + 3 × 2,84 + 25 × 2,63 = 3 444,02, which is 2 808,09 more than Relax.
+    QCOMPARE(tariffs[6].toObject()[QStringLiteral("tarif")].toString(),
+             QStringLiteral("Business 600"));
+    QCOMPARE(tariffs[6].toObject()[QStringLiteral("oproti_memu_tarifu")].toDouble(), 2808.09);
+    QCOMPARE(tariffs[6].toObject()[QStringLiteral("muj_tarif")].toBool(), false);
+
+    // Two bills of 0,1 and 0,2 WAP minutes: Relax 410,352 in all, Oskarta 0,789; 409,563 saved
+    // over the period, 409,56 in the table.
+    const QByteArray bills = "a;;;;;;;;;;;;;0,1;\nb;;;;;;;;;;;;;0,2;\n";
+    const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
+    const QJsonObject period =
+        QJsonDocument::fromJson(
+            cli.Output(source + QStringList{QStringLiteral("--format=json")}, bills))
+            .object()[QStringLiteral("muj_tarif")]
+            .toObject();
+    QCOMPARE(period, (QJsonObject{{"kod", "Er"}, {"tarif", "Relax"}, {"uspora", 409.563}}));
+    const QStringList table = QString::fromUtf8(cli.Output(source, bills)).split('\n');
+    QCOMPARE(table[table.size() - 2],
+             "Oskarta ušetří oproti tarifu Relax 409.56" + Nbsp + "Kč za 2 vyúčtování");
+    const QString billsCsv =
+        QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills));
+    QVERIFY2(billsCsv.startsWith(QStringLiteral("poradi,operator,tarif,kod,a,b,celkem,rozdil,druh,"
+                                                "oproti_memu_tarifu,uspora\n")),
+             qPrintable(billsCsv));
+    QVERIFY2(billsCsv.contains(
+                 QStringLiteral(",Relax,Er,205.034,205.318,410.352,409.563,pausal,0,409.563\n")),
+             qPrintable(billsCsv));
+}
+
+void CliTest::aSettingThatCannotBeUsedIsToldAndNeverWaitedFor_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("an unknown code") << "code"
+                                     << "kód „Xyz“ není kód žádného tarifu";
+    QTest::newRow("a FIFO") << "fifo"
+                            << "není to obyčejný soubor, ale pojmenovaná roura (FIFO)";
+    QTest::newRow("a folder") << "folder" << QString::fromLocal8Bit(std::strerror(EISDIR));
+    QTest::newRow("over a megabyte") << "large" << QString::fromLocal8Bit(std::strerror(EFBIG));
+}
+
+// A setting that cannot be used: said on standard error, the run goes on without my tariff; a
+// FIFO in the file's place is never opened (the run would wait for a writer for ever).
+void CliTest::aSettingThatCannotBeUsedIsToldAndNeverWaitedFor()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    CliRunner cli;
+    const QString path = SettingsFile(cli);
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    if (kind == QStringLiteral("code"))
+        WriteSetting(cli, "[Vysledky]\nMujTarif=Xyz\n");
+    else if (kind == QStringLiteral("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QStringLiteral("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else
+        WriteSetting(cli, "[Vysledky]\nMujTarif=Er\n" + QByteArray(1 << 20, ';'));
+    const CliRunner::Result result = cli.Run(Arguments(Months[0]));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("sazbomer-cli: %1: můj tarif nelze zjistit: %2; počítá se bez něj\n")
+                 .arg(path, reason));
+    QCOMPARE(QString::fromUtf8(result.out).count('\n'), TariffCount + 1); // no saving line
+}
+
+void CliTest::oneKindAlone_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("first");  // the first row of the table
+    QTest::addColumn<QString>("second"); // and the second
+    // Worked out by hand: the prepaid cards from Go Quatro 409,3 and Oskarta 504,54 (95,24
+    // more); the contracts from Na jistotu 439,15 and Na zisk 512,5 (73,35 more).
+    QTest::newRow("predplacene") << "predplacene"
+                                 << "predplacene" << 7
+                                 << "1|Eurotel|Go Quatro|Předplacená karta|409.3|0"
+                                 << "2|Oskar|Oskarta|Předplacená karta|504.54|95.24";
+    QTest::newRow("Paušál, with accents") << "Paušál"
+                                          << "pausal" << 23 << "1|Oskar|Na jistotu|Paušál|439.15|0"
+                                          << "2|Oskar|Na zisk|Paušál|512.5|73.35";
+}
+
+// --druh shows one kind alone, ranked among itself, its cheapest marked.
+void CliTest::oneKindAlone()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, key);
+    QFETCH(int, count);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    CliRunner cli;
+    const QStringList options = {QStringLiteral("--druh"), kind};
+    const QByteArray table = cli.Output(Arguments(Months[0]) + options);
+    const std::vector<QStringList> rows = TableRows(table);
+    QCOMPARE(rows.size(), std::size_t(count));
+    QCOMPARE(rows[0].join('|'), first);
+    QCOMPARE(rows[1].join('|'), second);
+    const QStringList lines = QString::fromUtf8(table).split('\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.filter(QRegularExpression(QStringLiteral("^\\*"))), QStringList{lines[1]});
+
+    const QJsonObject json =
+        QJsonDocument::fromJson(cli.Output(Arguments(Months[0]) + options +
+                                           QStringList{QStringLiteral("--format=json")}))
+            .object();
+    QCOMPARE(json[QStringLiteral("druh")].toString(), key);
+    const QJsonArray tariffs = json[QStringLiteral("tarify")].toArray();
+    QCOMPARE(tariffs.size(), count);
+    for (const QJsonValue &tariff : tariffs)
+        QCOMPARE(tariff.toObject()[QStringLiteral("druh")].toString(), key);
+    QCOMPARE(tariffs[0].toObject()[QStringLiteral("nejlevnejsi")].toBool(), true);
+    QCOMPARE(tariffs[1].toObject()[QStringLiteral("nejlevnejsi")].toBool(), false);
+    QCOMPARE(tariffs[count - 1].toObject()[QStringLiteral("poradi")].toInt(), count);
+}
+
+// A bill's label from a file meant to attack: in the CSV it cannot run as a formula, control
+// characters come out as their pictures; JSON gives back every character as it came in.
+void CliTest::whatGoesOutCannotRunAndIsWhatCameIn()
+{
+    CliRunner cli;
+    const QStringList labels = {QStringLiteral("=HYPERLINK(\"http://x\";\"klik\")"),
+                                QString::fromUtf16(u"leden \U0001F600"),
+                                QStringLiteral("esc\x1B[31mbel\x07"),
+                                QStringLiteral("@SUM(1)"),
+                                QStringLiteral("+1+1"),
+                                QStringLiteral("-2+3")};
+    QByteArray bills;
+    for (qsizetype i = 0; i < labels.size(); ++i) // no bill the sum or the mean of those above
+        bills += "\"" + QString(labels[i]).replace("\"", "\"\"").toUtf8() + "\";" +
+                 QByteArray::number(i + 1) + ";;;;;;;;;;;;;\n";
+    const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
+
+    const QByteArray csv = cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills);
+    QCOMPARE(QString::fromUtf8(csv.left(csv.indexOf('\n'))),
+             QString::fromUtf16(u"poradi,operator,tarif,kod,\"'=HYPERLINK(\"\"http://x\"\";"
+                                u"\"\"klik\"\")\",leden \U0001F600,esc\u241B[31mbel\u2407,'@SUM(1),"
+                                u"'+1+1,'-2+3,celkem,rozdil,druh"));
+
+    const QByteArray json =
+        cli.Output(source + QStringList{QStringLiteral("--format=json")}, bills);
+    QVERIFY2(json.contains("\"leden \xF0\x9F\x98\x80\""), json.constData());
+    QVERIFY2(json.contains(R"("esc\u001b[31mbel\u0007")"), json.constData());
+    QCOMPARE(QJsonDocument::fromJson(json).object()[QStringLiteral("radky")].toArray(),
+             QJsonArray::fromStringList(labels));
+
+    for (const QByteArray &output : {csv, json, cli.Output(source, bills)}) {
+        for (const char c : output)
+            QVERIFY2(static_cast<unsigned char>(c) >= 0x20 || c == '\n', output.constData());
+    }
 }
 
 QTEST_GUILESS_MAIN(CliTest)

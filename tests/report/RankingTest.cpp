@@ -8,7 +8,9 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include <QRegularExpression>
+#include <clocale>
 #include <gtest/gtest.h>
+#include <string>
 
 namespace
 {
@@ -132,10 +134,13 @@ TEST(Breakdown, ToolTipOfTheWorkedExample)
     EXPECT_EQ(relax[0], QStringLiteral("11. nejlevnější z 30"));
     EXPECT_EQ(relax[1], QStringLiteral("o 226,63\u00A0Kč dražší než „Go Quatro“"));
     EXPECT_EQ(relax[2], QStringLiteral("Měsíční paušál: 204,75\u00A0Kč"));
-    EXPECT_EQ(relax.back(), QStringLiteral("Celkem: 635,93\u00A0Kč"));
+    // The total, then the tariff's kind.
+    EXPECT_EQ(relax[relax.size() - 2], QStringLiteral("Celkem: 635,93\u00A0Kč"));
+    EXPECT_EQ(relax.back(), QStringLiteral("Druh tarifu: paušál"));
     const QStringList cheapest = ResultToolTip(calculation, summary, quatro).split('\n');
     EXPECT_EQ(cheapest[0], QStringLiteral("1. nejlevnější z 30"));
     EXPECT_EQ(cheapest[1], QStringLiteral("Vlastní síť, špička: 10 × 6,9\u00A0Kč = 69\u00A0Kč"));
+    EXPECT_EQ(cheapest.back(), QStringLiteral("Druh tarifu: předplacená karta"));
 }
 
 // A tariff tied for the cheapest is told which tariffs it ties with, never a difference of
@@ -323,6 +328,13 @@ TEST(Texts, MoneyIsRoundedToHalereGroupedAndSigned)
     for (const auto &c : cases)
         EXPECT_EQ(MoneyNumber(c.value), QString::fromUtf16(c.expected)) << c.value;
     EXPECT_EQ(MoneyNumber(1234.5, QLatin1Char('.')), QStringLiteral("1\u00A0234.50"));
+    // The C library's locale, which the programs set for their messages, changes nothing: its
+    // decimal comma never reaches the digits the amount is rounded from.
+    const std::string before = std::setlocale(LC_NUMERIC, nullptr);
+    ASSERT_NE(std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8"), nullptr) << "scripts/install-deps";
+    EXPECT_EQ(MoneyNumber(10230.825), QString::fromUtf16(u"10\u00A0230,83"));
+    EXPECT_EQ(MoneyNumber(-1234.5, QLatin1Char('.')), QString::fromUtf16(u"\u22121\u00A0234.50"));
+    std::setlocale(LC_NUMERIC, before.c_str());
     EXPECT_EQ(MoneyText(-5), QStringLiteral("\u22125,00\u00A0Kč"));
 }
 
@@ -379,4 +391,108 @@ TEST(Ranking, RowMarksInWords)
     for (const auto &c : cases)
         EXPECT_EQ(ResultMarks(summary.lines[PositionOf(calculation, c.code)], c.mine), c.expected)
             << c.code << ' ' << c.mine;
+}
+
+// One kind alone: ranked among its own kind, its cheapest marked though a tariff of the other
+// kind costs less; the others left out of the ranking.
+TEST(Ranking, OneKindAloneIsRankedAmongItself)
+{
+    const Calculation calculation = WorkedExample();
+    std::array<double, TariffCount> prices{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        prices[i] = calculation.results[i].price;
+    // Worked out by hand from the default rates: the prepaid cards Go Quatro 409,3, Oskarta
+    // 504,54, Twist SMS 532,7, Go Fun 534,9, Twist Standart 549,9, Twist Extra 569,7, Go
+    // Original 572,4; the cheapest contracts Na jistotu 439,15, Na zisk 512,5, 20 Start HIT
+    // 573,93, then Relax 635,93.
+    const struct {
+        TariffKind kind;
+        std::size_t ranked;
+        const char *cheapest;
+        const char *code;
+        int rank;
+        double difference;
+    } cases[] = {
+        {TariffKind::Prepaid, 7, "Egq", "Ooo", 2, 95.24},
+        {TariffKind::Prepaid, 7, "Egq", "Ego", 7, 163.1},
+        {TariffKind::Contract, 23, "Onj", "Er", 4, 196.78},
+        {TariffKind::Contract, 23, "Onj", "Onz", 2, 73.35},
+    };
+    for (const auto &c : cases) {
+        const Summary summary = Summarize(prices, c.kind);
+        EXPECT_EQ(summary.ranking.count, c.ranked);
+        const std::vector<const TariffLine *> shown = summary.RankedInOrder(Summary::Order::Price);
+        ASSERT_EQ(shown.size(), c.ranked);
+        EXPECT_EQ(shown.front()->tariff->code, c.cheapest);
+        EXPECT_TRUE(shown.front()->cheapest);
+        for (const TariffLine *line : shown)
+            EXPECT_EQ(line->tariff->kind, c.kind) << line->tariff->name;
+        const TariffLine &line = summary.lines[PositionOf(calculation, c.code)];
+        EXPECT_EQ(line.rank, c.rank) << c.code;
+        EXPECT_DOUBLE_EQ(line.difference, c.difference) << c.code;
+        // The other kind: no rank, no mark.
+        for (const TariffLine &other : summary.lines) {
+            if (other.tariff->kind != c.kind) {
+                EXPECT_FALSE(other.ranked || other.cheapest || other.cheapestOfOperator);
+                EXPECT_EQ(other.rank, 0);
+            }
+        }
+    }
+    // Go Quatro, the cheapest of all, is not among the contracts; Na jistotu heads them.
+    const Summary contracts = Summarize(prices, TariffKind::Contract);
+    EXPECT_FALSE(contracts.lines[PositionOf(calculation, "Egq")].ranked);
+    EXPECT_TRUE(contracts.lines[PositionOf(calculation, "Onj")].cheapest);
+    EXPECT_EQ(Summarize(prices).ranking.count, std::size_t{TariffCount});
+}
+
+// The command line's saving line: the windows' words with the amounts as money, in the
+// decimal separator asked for, against one kind alone too.
+TEST(MyTariff, SavingAsMoney)
+{
+    const Calculation calculation = WorkedExample();
+    std::array<double, TariffCount> prices{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        prices[i] = calculation.results[i].price;
+    const struct {
+        std::optional<TariffKind> kind;
+        const char *mine;
+        QChar decimal;
+        const char16_t *expected;
+    } cases[] = {
+        // 635,93 − 409,3 = 226,63; 12 × 226,63 = 2 719,56.
+        {std::nullopt, "Er", '.',
+         u"Go Quatro ušetří oproti tarifu Relax 226.63\u00A0Kč měsíčně, 2\u00A0719.56\u00A0Kč "
+         u"ročně"},
+        {std::nullopt, "Er", ',',
+         u"Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, 2\u00A0719,56\u00A0Kč "
+         u"ročně"},
+        // 439,15 − 409,3 = 29,85; 12 × 29,85 = 358,2.
+        {std::nullopt, "Onj", '.',
+         u"Go Quatro ušetří oproti tarifu Na jistotu 29.85\u00A0Kč měsíčně, 358.20\u00A0Kč ročně"},
+        {std::nullopt, "Egq", '.', u"Váš tarif Go Quatro je nejlevnější."},
+        // The contracts alone: 635,93 − 439,15 = 196,78; 12 × 196,78 = 2 361,36.
+        {TariffKind::Contract, "Er", ',',
+         u"Na jistotu ušetří oproti tarifu Relax 196,78\u00A0Kč měsíčně, 2\u00A0361,36\u00A0Kč "
+         u"ročně"},
+        {TariffKind::Contract, "Onj", ',', u"Váš tarif Na jistotu je nejlevnější."},
+        // My prepaid card against the contracts, none cheaper; my contract against the cards.
+        {TariffKind::Contract, "Egq", ',',
+         u"Žádný zobrazený tarif není levnější než váš tarif Go Quatro."},
+        {TariffKind::Prepaid, "Onj", ',',
+         u"Go Quatro ušetří oproti tarifu Na jistotu 29,85\u00A0Kč měsíčně, 358,20\u00A0Kč ročně"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(MoneySavingText(Summarize(prices, c.kind), PositionOf(calculation, c.mine),
+                                  std::nullopt, c.decimal),
+                  QString::fromUtf16(c.expected))
+            << c.mine;
+
+    // A year of bills: 19 862,06 − 10 230,825 = 9 631,235, rounded up to 9 631,24.
+    std::array<double, TariffCount> totals{};
+    totals.fill(30000);
+    totals[PositionOf(calculation, "Onz")] = 10230.825;
+    totals[PositionOf(calculation, "Er")] = 19862.06;
+    EXPECT_EQ(MoneySavingText(Summarize(totals), PositionOf(calculation, "Er"), 12, ','),
+              QString::fromUtf16(u"Na zisk ušetří oproti tarifu Relax 9\u00A0631,24\u00A0Kč za 12 "
+                                 u"vyúčtování"));
 }

@@ -2,11 +2,15 @@
 // and the checks of a summary.
 
 #include "platform/Exception.h"
+#include "report/BillsExport.h"
 #include "report/Csv.h"
 #include "report/Quoting.h"
 #include "report/Ranking.h"
 #include "report/UsageTexts.h"
 
+#include "tests/model/ModelTestSupport.h"
+
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -41,8 +45,6 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe)
         {QStringLiteral("leden, únor"), ';', QStringLiteral("leden, únor")},
         {QStringLiteral("a;b"), ';', QStringLiteral("\"a;b\"")},
         {QStringLiteral("\"zima\""), ';', QStringLiteral("\"\"\"zima\"\"\"")},
-        {QStringLiteral("a\nb"), ',', QStringLiteral("\"a\nb\"")},
-        {QStringLiteral("a\rb"), ',', QStringLiteral("\"a\rb\"")},
     };
     for (const auto &c : cases)
         EXPECT_EQ(CsvField(c.text, c.separator), c.expected) << c.text.toStdString();
@@ -50,6 +52,81 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe)
               QStringLiteral("a;;\"b;c\""));
     EXPECT_EQ(CsvSeparatorFor(','), QLatin1Char(';'));
     EXPECT_EQ(CsvSeparatorFor('.'), QLatin1Char(','));
+}
+
+// What goes out cannot run: a text a spreadsheet would take for a formula gets an apostrophe, a
+// number stays a number, and no control character but a CSV's tab goes out as it came.
+TEST(Csv, CellsNeitherRunNorHideControlCharacters)
+{
+    const struct {
+        QString text;
+        QChar separator;
+        QString expected;
+    } cases[] = {
+        {QStringLiteral("=HYPERLINK(\"http://x\";\"klik\")"), ',',
+         QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\";\"\"klik\"\")\"")},
+        {QStringLiteral("=1+1"), ';', QStringLiteral("'=1+1")},
+        {QStringLiteral("+420 123"), ',', QStringLiteral("'+420 123")},
+        {QStringLiteral("-2+3+cmd|' /C calc'!A0"), ';', QStringLiteral("'-2+3+cmd|' /C calc'!A0")},
+        {QStringLiteral("@SUM(A1:A2)"), ',', QStringLiteral("'@SUM(A1:A2)")},
+        {QStringLiteral("\t=1+1"), ',', QStringLiteral("'\t=1+1")},
+        {QStringLiteral("-"), ',', QStringLiteral("'-")},
+        {QStringLiteral(" =1+1"), ',', QStringLiteral(" =1+1")},
+        {QStringLiteral("a=b"), ',', QStringLiteral("a=b")},
+        {QStringLiteral("2026-01"), ',', QStringLiteral("2026-01")},
+        // Numbers as the program writes them stay numbers.
+        {QStringLiteral("-12,5"), ';', QStringLiteral("-12,5")},
+        {QStringLiteral("-12.5"), ',', QStringLiteral("-12.5")},
+        {QStringLiteral("-1,5E-7"), ';', QStringLiteral("-1,5E-7")},
+        {QStringLiteral("-12,5"), ',', QStringLiteral("\"-12,5\"")},
+        {QStringLiteral("-12,"), ';', QStringLiteral("'-12,")},
+        {QStringLiteral("-1e"), ';', QStringLiteral("'-1e")},
+        // Control characters as their pictures: a line end breaks no line, ESC colours nothing.
+        {QStringLiteral("a\nb"), ',', QString::fromUtf16(u"a\u240Ab")},
+        {QStringLiteral("\r=1+1"), ',', QString::fromUtf16(u"\u240D=1+1")},
+        {QStringLiteral("leden\x1B[31m\x07"), ',', QString::fromUtf16(u"leden\u241B[31m\u2407")},
+        {QString::fromUtf16(u"\u0000\u001F", 2), ';', QString::fromUtf16(u"\u2400\u241F")},
+        {QStringLiteral("a\tb"), ',', QStringLiteral("a\tb")},
+        {QString::fromUtf16(u"leden \U0001F600"), ',', QString::fromUtf16(u"leden \U0001F600")},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(CsvField(c.text, c.separator), c.expected) << c.text.toStdString();
+    // In tab-separated text a tab inside a cell is shown too, so the columns hold.
+    EXPECT_EQ(TabSeparatedLine({QStringLiteral("=1+1"), QStringLiteral("a\tb"),
+                                QStringLiteral("-3,5"), QStringLiteral("x\ny")}),
+              QString::fromUtf16(u"'=1+1\ta\u2409b\t-3,5\tx\u240Ay"));
+}
+
+// The bills window's CSV and copy: a bill's label and the file's own name as they came in,
+// neither run as formulas; the numbers, a negative difference to my tariff among them, as
+// numbers.
+TEST(Csv, BillsExportWritesLabelsAndTheFileNameAsText)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    BillsPrices prices;
+    std::array<double, TariffCount> bill{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        bill[i] = 100 + static_cast<double>(i) / 2; // the first tariff the cheapest
+    prices.Add(QStringLiteral("=HYPERLINK(\"http://x\";\"klik\")"), 2, bill);
+    const Summary totals = Summarize(prices.Totals());
+    std::array<std::size_t, TariffCount> order{};
+    for (std::size_t i = 0; i < TariffCount; ++i)
+        order[i] = i;
+    const QString csv = QString::fromUtf8(CsvBills(
+        prices, totals, order, std::size_t{3}, QStringLiteral("=1+1.csv"), QDate(2026, 12, 17)));
+    const QStringList lines = csv.split(QStringLiteral("\r\n"));
+    EXPECT_TRUE(
+        lines[0].contains(QStringLiteral(";\"'=HYPERLINK(\"\"http://x\"\";\"\"klik\"\")\";")))
+        << lines[0].toStdString();
+    // Relax at 100 against my tariff at 101,5: a negative number, never made text.
+    const qsizetype relax = lines.indexOf(QRegularExpression(QStringLiteral("(^|.*;)Relax;.*")));
+    ASSERT_GE(relax, 0);
+    EXPECT_TRUE(lines[relax].contains(QStringLiteral(";-1,5;"))) << lines[relax].toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("Soubor s vyúčtováním;'=1+1.csv")))
+        << csv.toStdString();
+    const QString copied = TabSeparatedBills(prices, totals, order, std::size_t{3});
+    EXPECT_TRUE(copied.contains(QStringLiteral("\t'=HYPERLINK(\"http://x\";\"klik\")\t")));
+    EXPECT_TRUE(copied.contains(QStringLiteral("\t-1,5\t")));
 }
 
 TEST(UsageText, NamesEveryFieldThatIsNotZero)

@@ -256,6 +256,7 @@ void ResultsActionsTest::toolTipOfTheWorkedExample()
                                    "WAP: 3 × 2,84\u00A0Kč = 8,52\u00A0Kč",
                                    "SMS: 25 × 2,63\u00A0Kč = 65,75\u00A0Kč",
                                    "Celkem: 635,93\u00A0Kč",
+                                   "Druh tarifu: paušál",
                                }));
         // Every tariff's breakdown adds up to the price its label shows.
         for (const Tariff *tariff : TariffsInDisplayOrder()) {

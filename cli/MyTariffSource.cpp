@@ -1,0 +1,65 @@
+#include "cli/MyTariffSource.h"
+
+#include "model/Catalogue.h"
+#include "model/MyTariffSetting.h"
+#include "model/TariffFileErrors.h"
+#include "platform/FileReplace.h"
+#include "platform/IniFile.h"
+#include "report/Quoting.h"
+
+#include <QStandardPaths>
+
+namespace
+{
+
+// The settings file holds a few short values; anything larger is not the windows' file.
+constexpr std::size_t SettingsLimit = 1 << 20;
+
+std::optional<std::size_t> PositionOf(const Tariff &tariff)
+{
+    const auto &tariffs = TariffsInDisplayOrder();
+    for (std::size_t position = 0; position < tariffs.size(); ++position) {
+        if (tariffs[position] == &tariff)
+            return position;
+    }
+    return std::nullopt;
+}
+
+// The code the windows saved, read from the file's text without QSettings: QSettings opens the
+// file without asking what it is (a FIFO in its place hangs it) and has no limit of size; its
+// lock file guards its writes, which a read of a whole file at once needs no guard against.
+std::optional<std::size_t> SettingOfTheWindows(QString &warning)
+{
+    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                         QLatin1Char('/') + Utf8(MyTariffSettingsFile);
+    FileContent content = ReadSmallFile(path, SettingsLimit);
+    const auto without = [&](const QString &reason) -> std::optional<std::size_t> {
+        warning =
+            QStringLiteral("%1: můj tarif nelze zjistit: %2; počítá se bez něj").arg(path, reason);
+        return std::nullopt;
+    };
+    if (content.absent)
+        return std::nullopt;
+    if (content.failure)
+        return without(TariffFileReason(*content.failure));
+    const IniText text(std::move(content.bytes));
+    const QString code = text.ReadString(MyTariffSection, MyTariffKey, QString()).trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    for (const Tariff &tariff : Tariffs()) {
+        if (Utf8(tariff.code) == code)
+            return PositionOf(tariff);
+    }
+    return without(QStringLiteral("kód %1 není kód žádného tarifu").arg(Quoted(code)));
+}
+
+} // namespace
+
+std::optional<std::size_t> MyTariffPosition(const CliOptions &options, QString &warning)
+{
+    if (options.noMyTariff)
+        return std::nullopt;
+    if (options.myTariff)
+        return PositionOf(Tariffs()[static_cast<std::size_t>(*options.myTariff)]);
+    return SettingOfTheWindows(warning);
+}
