@@ -1,6 +1,7 @@
 #include "report/Ranking.h"
 
 #include "platform/Exception.h"
+#include "report/TariffKinds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,20 +15,25 @@ constexpr int ShownDigits = 15;
 
 } // namespace
 
-Ranking RankPrices(std::span<const double, TariffCount> prices)
+Ranking RankPrices(std::span<const double, TariffCount> prices, std::optional<TariffKind> kind)
 {
     Ranking ranking;
     std::iota(ranking.order.begin(), ranking.order.end(), std::size_t{0});
-    std::stable_sort(ranking.order.begin(), ranking.order.end(),
+    const auto &tariffs = TariffsInDisplayOrder();
+    const auto hidden = std::stable_partition(
+        ranking.order.begin(), ranking.order.end(),
+        [&](std::size_t position) { return OfKind(*tariffs[position], kind); });
+    ranking.shown = static_cast<std::size_t>(hidden - ranking.order.begin());
+    std::stable_sort(ranking.order.begin(), hidden,
                      [&](std::size_t a, std::size_t b) { return prices[a] < prices[b]; });
-    for (std::size_t i = 0; i < ranking.order.size(); ++i) {
+    for (std::size_t i = 0; i < ranking.shown; ++i) {
         const std::size_t position = ranking.order[i];
         const std::size_t before = ranking.order[i == 0 ? 0 : i - 1];
         ranking.rank[position] = i > 0 && prices[position] == prices[before]
                                      ? ranking.rank[before]
                                      : static_cast<int>(i) + 1;
     }
-    ranking.allEqual = prices[ranking.order.front()] == prices[ranking.order.back()];
+    ranking.allEqual = prices[ranking.order.front()] == prices[ranking.order[ranking.shown - 1]];
     return ranking;
 }
 
@@ -44,26 +50,33 @@ double Difference(double price, double cheapest)
     return static_cast<double>(std::round(difference * scale) / scale);
 }
 
-Summary Summarize(std::span<const double, TariffCount> prices)
+Summary Summarize(std::span<const double, TariffCount> prices, std::optional<TariffKind> kind)
 {
     Summary summary;
-    summary.ranking = RankPrices(prices);
+    summary.ranking = RankPrices(prices, kind);
     const double cheapest = prices[summary.ranking.Cheapest()];
     const auto &tariffs = TariffsInDisplayOrder();
-    for (std::size_t i = 0; i < TariffCount; ++i)
-        summary.lines[i] = {tariffs[i], prices[i], Difference(prices[i], cheapest),
-                            summary.ranking.rank[i], summary.ranking.IsCheapest(i)};
+    for (std::size_t i = 0; i < TariffCount; ++i) {
+        const bool shown = OfKind(*tariffs[i], kind);
+        summary.lines[i] = {tariffs[i],
+                            prices[i],
+                            Difference(prices[i], cheapest),
+                            summary.ranking.rank[i],
+                            shown && summary.ranking.IsCheapest(i),
+                            false,
+                            shown};
+    }
     for (const Operator op : DisplayOperators) {
         double low = std::numeric_limits<double>::infinity();
         double high = -low;
         for (const TariffLine &line : summary.lines) {
-            if (line.tariff->op == op) {
+            if (line.shown && line.tariff->op == op) {
                 low = std::min(low, line.price);
                 high = std::max(high, line.price);
             }
         }
         for (TariffLine &line : summary.lines) {
-            if (line.tariff->op == op)
+            if (line.shown && line.tariff->op == op)
                 line.cheapestOfOperator = low < high && line.price == low;
         }
     }
