@@ -49,6 +49,15 @@
 // "Váš tarif Relax je nejlevnější." when nothing is cheaper.
 [[nodiscard]] QString SavingText(const Summary &summary, std::size_t myPosition);
 
+// What a run of bills comes to, as one sentence: the cheapest over the run (the kind's cheapest
+// when one kind is shown alone; every one of them when tied), its total, its average a bill
+// (with more than one bill) and, with my tariff chosen, what it saves against mine:
+// "Nejlevnější za 12 vyúčtování je „Na zisk“: 10 230,83 Kč (průměrně 852,57 Kč měsíčně),
+// o 9 631,24 Kč méně než váš tarif „Relax“." Empty for no bills.
+[[nodiscard]] QString BillsSummaryText(const Summary &totals, std::size_t billCount,
+                                       std::optional<std::size_t> myPosition,
+                                       std::optional<TariffKind> kind);
+
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
 // to my tariff (when one is chosen), and the breakdown, one per line.
 [[nodiscard]] QString ResultToolTip(const Calculation &calculation, const Summary &summary,
