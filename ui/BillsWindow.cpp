@@ -102,9 +102,10 @@ std::size_t LikelyWidestLabel(const BillsPrices &prices, const QFontMetrics &met
     return widest;
 }
 
-// The price of a bill whose text is the longest: digits are as wide as each other in the
-// fonts the program uses, so the longest text is the widest.
-double LongestPrice(const BillsPrices &prices)
+// A text at least as wide as the widest price of a bill: the longest price's text (most numbers
+// need no text to tell its length) with its digits, sign and separator all made the widest
+// digit, for digits, though nearly alike, differ by a fraction of a pixel.
+QString WidestPriceText(const BillsPrices &prices, const QFontMetrics &metrics)
 {
     double longest = 0;
     std::size_t longestLength = 0;
@@ -117,7 +118,17 @@ double LongestPrice(const BillsPrices &prices)
             }
         }
     }
-    return longest;
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    QString text = FloatToStr(longest);
+    for (QChar &c : text) {
+        if (c.isDigit() || c == DecimalSeparator() || c == QLatin1Char('-'))
+            c = widestDigit;
+    }
+    return text;
 }
 
 } // namespace
@@ -374,7 +385,7 @@ void BillsWindow::MeasureColumns()
             texts[column] + margin,
             WidthOf(header, BillsColumnHeading(static_cast<BillsColumn>(column))) + headerMargin);
     const auto label = static_cast<int>(LikelyWidestLabel(prices, header));
-    billWidth_ = std::max(WidthOf(cell, FloatToStr(LongestPrice(prices))) + margin,
+    billWidth_ = std::max(WidthOf(cell, WidestPriceText(prices, cell)) + margin,
                           bills_->horizontalHeader()->sectionSizeHint(label));
 }
 

@@ -281,22 +281,26 @@ private slots:
         Windows windows;
         windows.ShowMain();
         QTemporaryDir folder;
-        // The widest label and the longest price (1/3 of a minute at 10,4: 3,46666666666667)
-        // in the middle, the dearest total far from the first row.
-        OpenWithCtrlO(
-            WriteFile(folder, QStringLiteral("b.csv"),
-                      "leden;1;0;0;0;0;0;0;0;0;0;0;0;0;0\n"
-                      "WWWWWWWW prosinec;0,3333333333333;0;0;0;0;0;0;0;0;0;0;0;0;0\n"
-                      "březen;900;900;900;900;900;900;900;900;900;900;900;900;900;900\n"));
-        for (QTableView *view : {Bills()->Table(), Bills()->BillsView()}) {
-            const QAbstractItemView *asView = view;
-            for (int column = 0; column < view->model()->columnCount(); ++column) {
-                const QString what = view->model()->headerData(column, Qt::Horizontal).toString();
-                QVERIFY2(view->columnWidth(column) >= asView->sizeHintForColumn(column),
-                         qPrintable(what));
-                QVERIFY2(view->columnWidth(column) >=
-                             view->horizontalHeader()->sectionSizeHint(column),
-                         qPrintable(what));
+        // The longest price (a third of a minute at 10,4 and the monthly fee: 208,216666666666)
+        // in the middle, the dearest total far from the first row; with short labels, then
+        // with the widest label in the middle.
+        for (const QByteArray &label : {QByteArray("b"), QByteArray("WWWWWWWW prosinec")}) {
+            OpenWithCtrlO(
+                WriteFile(folder, QStringLiteral("b.csv"),
+                          "a;1;0;0;0;0;0;0;0;0;0;0;0;0;0\n" + label +
+                              ";0,3333333333333;0;0;0;0;0;0;0;0;0;0;0;0;0\n"
+                              "c;900;900;900;900;900;900;900;900;900;900;900;900;900;900\n"));
+            for (QTableView *view : {Bills()->Table(), Bills()->BillsView()}) {
+                const QAbstractItemView *asView = view;
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    const QString what =
+                        view->model()->headerData(column, Qt::Horizontal).toString();
+                    QVERIFY2(view->columnWidth(column) >= asView->sizeHintForColumn(column),
+                             qPrintable(what));
+                    QVERIFY2(view->columnWidth(column) >=
+                                 view->horizontalHeader()->sectionSizeHint(column),
+                             qPrintable(what));
+                }
             }
         }
         // My tariff's column has room for the greatest difference any choice of mine gives.
