@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,9 +69,12 @@ QString MoneyNumber(double value, QChar decimal)
 {
     // The 15 significant digits the windows show, rounded in decimal: the binary nearest to
     // 10230.825 lies below it, and rounding it would give ",82" where a reader expects ",83".
+    // to_chars, not printf: under a Czech C locale printf writes a decimal comma.
     std::array<char, 64> digits{};
-    const int length = std::snprintf(digits.data(), digits.size(), "%.15g", std::fabs(value));
-    const std::string_view text(digits.data(), static_cast<std::size_t>(std::max(length, 0)));
+    const char *const end = std::to_chars(digits.data(), digits.data() + digits.size(),
+                                          std::fabs(value), std::chars_format::general, 15)
+                                .ptr;
+    const std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
     if (!std::isfinite(value) || text.find('e') != std::string_view::npos) {
         if (std::fabs(value) < 0.005) // too small for a haléř: no sign either
             return QStringLiteral("0") + decimal + QStringLiteral("00");

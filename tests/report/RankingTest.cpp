@@ -8,6 +8,7 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include <QRegularExpression>
+#include <clocale>
 #include <gtest/gtest.h>
 
 namespace
@@ -284,6 +285,12 @@ TEST(Texts, MoneyIsRoundedToHalereGroupedAndSigned)
     for (const auto &c : cases)
         EXPECT_EQ(MoneyNumber(c.value), QString::fromUtf16(c.expected)) << c.value;
     EXPECT_EQ(MoneyNumber(1234.5, QLatin1Char('.')), QStringLiteral("1\u00A0234.50"));
+    // The program runs under the user's C locale, whose printf may write a decimal comma.
+    if (std::setlocale(LC_NUMERIC, "cs_CZ.UTF-8")) {
+        EXPECT_EQ(MoneyNumber(642.48), QStringLiteral("642,48"));
+        EXPECT_EQ(MoneyNumber(10230.825), QStringLiteral("10\u00A0230,83"));
+        std::setlocale(LC_NUMERIC, "C");
+    }
     EXPECT_EQ(MoneyText(-5), QStringLiteral("\u22125,00\u00A0Kč"));
 }
 
