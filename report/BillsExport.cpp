@@ -3,15 +3,35 @@
 #include "platform/Conversions.h"
 #include "report/Csv.h"
 
+QString BillsColumnHeading(BillsColumn column)
+{
+    switch (column) {
+    case BillsColumn::Rank:
+        return QStringLiteral("Pořadí");
+    case BillsColumn::Operator:
+        return QStringLiteral("Operátor");
+    case BillsColumn::Tariff:
+        return QStringLiteral("Tarif");
+    case BillsColumn::Total:
+        return QStringLiteral("Celkem (Kč)");
+    case BillsColumn::Difference:
+        return QStringLiteral("Rozdíl (Kč)");
+    case BillsColumn::MyDifference:
+        break;
+    }
+    return QStringLiteral("Oproti mému tarifu (Kč)");
+}
+
 QStringList BillsHeader(const BillsPrices &prices, bool withMyTariff)
 {
-    QStringList header{QStringLiteral("Operátor"), QStringLiteral("Tarif")};
+    QStringList header{BillsColumnHeading(BillsColumn::Operator),
+                       BillsColumnHeading(BillsColumn::Tariff)};
     for (std::size_t bill = 0; bill < prices.Count(); ++bill)
         header << prices.Label(bill);
-    header << QStringLiteral("Celkem (Kč)") << QStringLiteral("Rozdíl (Kč)");
+    header << BillsColumnHeading(BillsColumn::Total) << BillsColumnHeading(BillsColumn::Difference);
     if (withMyTariff)
-        header << QStringLiteral("Oproti mému tarifu (Kč)");
-    header << QStringLiteral("Pořadí");
+        header << BillsColumnHeading(BillsColumn::MyDifference);
+    header << BillsColumnHeading(BillsColumn::Rank);
     return header;
 }
 

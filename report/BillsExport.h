@@ -16,7 +16,15 @@
 // tariff is cheaper) and the rank. Numbers as the windows show them, in the current decimal
 // separator.
 
-// The captions of the columns.
+// The columns of a bills table beside the bills, in the order the window shows them, before
+// the bills.
+enum class BillsColumn { Rank, Operator, Tariff, Total, Difference, MyDifference };
+inline constexpr int BillsColumnCount = 6;
+
+// "Pořadí", "Operátor", "Tarif", "Celkem (Kč)", "Rozdíl (Kč)", "Oproti mému tarifu (Kč)"
+[[nodiscard]] QString BillsColumnHeading(BillsColumn column);
+
+// The captions of the columns, as the copy and the CSV export write them.
 [[nodiscard]] QStringList BillsHeader(const BillsPrices &prices, bool withMyTariff);
 
 // The texts of the row of the tariff at `position` (display order).

@@ -1,6 +1,7 @@
 #include "report/Ranking.h"
 
 #include "platform/Exception.h"
+#include "report/TariffKinds.h"
 
 #include <algorithm>
 #include <cmath>

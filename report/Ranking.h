@@ -44,11 +44,11 @@ struct Ranking {
 struct TariffLine {
     const Tariff *tariff = nullptr;
     double price = 0;      // a calculation's price, or the total of a run of bills
-    double difference = 0; // Difference(price, cheapest price)
-    int rank = 0;
+    double difference = 0; // Difference(price, cheapest price shown)
+    int rank = 0;          // 0 when not shown
     bool cheapest = false; // Ranking::IsCheapest
-    // The lowest price of its operator's group (tied ones all are); never when the whole group
-    // costs the same.
+    // The lowest price of its operator's group shown (tied ones all are); never when the whole
+    // group costs the same.
     bool cheapestOfOperator = false;
     // In the ranking; false for a tariff of another kind than the one asked for (rank 0, never
     // the cheapest, its difference to the cheapest of the kind all the same).
@@ -60,7 +60,8 @@ struct Summary {
     std::array<TariffLine, TariffCount> lines{}; // display order
     Ranking ranking;
 
-    // The lines cheapest first (equal prices in display order), or in display order.
+    // The lines cheapest first (equal prices in display order; those not shown last), or in
+    // display order.
     enum class Order { Price, Display };
     [[nodiscard]] std::array<const TariffLine *, TariffCount> InOrder(Order order) const;
     // ... the ranked lines alone.

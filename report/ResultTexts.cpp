@@ -11,6 +11,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace
 {
@@ -228,6 +229,79 @@ QString CheapestText(const Summary &summary)
     return (names.size() == 1 ? QStringLiteral("Nejlevnější je %1: %2.")
                               : QStringLiteral("Nejlevnější jsou %1: %2."))
         .arg(Enumeration(names), AmountText(first.price));
+}
+
+namespace
+{
+
+QString LowerFirst(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toLower();
+    return text;
+}
+
+// „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“
+QString NamesOf(const std::vector<const TariffLine *> &lines, const TariffLine *mine)
+{
+    QStringList names;
+    for (const TariffLine *line : lines)
+        names << (line == mine ? QStringLiteral("váš tarif ") : QString()) +
+                     Quoted(Utf8(line->tariff->name));
+    const QString last = names.takeLast();
+    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
+}
+
+// ", o 9 631,24 Kč méně než váš tarif „Relax“" against a tariff not among the cheapest shown.
+QString AgainstMine(double cheapest, const TariffLine &mine)
+{
+    const QString name = Quoted(Utf8(mine.tariff->name));
+    if (mine.price == cheapest)
+        return QStringLiteral(", stejně jako váš tarif %1").arg(name);
+    const bool less = cheapest < mine.price;
+    return QStringLiteral(", o %1 %2 než váš tarif %3")
+        .arg(MoneyText(less ? Difference(mine.price, cheapest) : Difference(cheapest, mine.price)),
+             less ? QStringLiteral("méně") : QStringLiteral("více"), name);
+}
+
+} // namespace
+
+QString BillsSummaryText(const Summary &totals, std::size_t billCount,
+                         std::optional<std::size_t> myPosition, std::optional<TariffKind> kind)
+{
+    if (billCount == 0)
+        return {};
+    const TariffLine *const mine = myPosition ? &totals.lines[*myPosition] : nullptr;
+    std::vector<const TariffLine *> cheapest;
+    for (std::size_t i = 0; i < totals.ranking.count; ++i) {
+        const TariffLine &line = totals.lines[totals.ranking.order[i]];
+        if (totals.ranking.allEqual || line.rank == 1)
+            cheapest.push_back(&line);
+    }
+    const double total = cheapest.front()->price;
+    const QString count = QStringLiteral("za %1 vyúčtování").arg(billCount);
+    QString text;
+    if (totals.ranking.allEqual && cheapest.size() > 1) {
+        // "Všechny tarify", "Všechny předplacené karty"
+        const QString all = kind ? QStringLiteral("Všechny ") + LowerFirst(KindsShownName(kind))
+                                 : KindsShownName(kind);
+        text = QStringLiteral("%1 stojí %2 stejně").arg(all, count);
+    } else {
+        const bool one = cheapest.size() == 1;
+        const QString what = !kind ? QString()
+                             : one ? QLatin1Char(' ') + LowerFirst(KindName(*kind))
+                                   : QLatin1Char(' ') + LowerFirst(KindsShownName(kind));
+        text = QStringLiteral("Nejlevnější%1 %2 %3 %4")
+                   .arg(what, count, one ? QStringLiteral("je") : QStringLiteral("jsou"),
+                        NamesOf(cheapest, mine));
+    }
+    text += QStringLiteral(": ") + MoneyText(total);
+    if (billCount > 1)
+        text += QStringLiteral(" (průměrně %1 měsíčně)")
+                    .arg(MoneyText(total / static_cast<double>(billCount)));
+    if (mine && std::find(cheapest.begin(), cheapest.end(), mine) == cheapest.end())
+        text += AgainstMine(total, *mine);
+    return text + QLatin1Char('.');
 }
 
 namespace

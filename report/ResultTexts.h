@@ -65,6 +65,15 @@
 [[nodiscard]] QString MoneySavingText(const Summary &summary, std::size_t myPosition,
                                       std::optional<std::size_t> bills, QChar decimal);
 
+// What a run of bills comes to, as one sentence: the cheapest over the run (the kind's cheapest
+// when one kind is shown alone; every one of them when tied), its total, its average a bill
+// (with more than one bill) and, with my tariff chosen, what it saves against mine:
+// "Nejlevnější za 12 vyúčtování je „Na zisk“: 10 230,83 Kč (průměrně 852,57 Kč měsíčně),
+// o 9 631,24 Kč méně než váš tarif „Relax“." Empty for no bills.
+[[nodiscard]] QString BillsSummaryText(const Summary &totals, std::size_t billCount,
+                                       std::optional<std::size_t> myPosition,
+                                       std::optional<TariffKind> kind);
+
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
 // to my tariff (when one is chosen), the breakdown and the tariff's kind, one per line.
 [[nodiscard]] QString ResultToolTip(const Calculation &calculation, const Summary &summary,

@@ -61,3 +61,8 @@ QString KindLine(TariffKind kind)
 {
     return QStringLiteral("Druh tarifu: ") + KindName(kind).toLower();
 }
+
+QString KindsShownName(std::optional<TariffKind> kind)
+{
+    return kind ? KindPluralName(*kind) : QStringLiteral("Všechny tarify");
+}

@@ -19,3 +19,12 @@
 
 // "Druh tarifu: předplacená karta": the line of a tooltip that says a tariff's kind.
 [[nodiscard]] QString KindLine(TariffKind kind);
+
+// What a choice of kinds shows: "Všechny tarify" for none, else KindPluralName.
+[[nodiscard]] QString KindsShownName(std::optional<TariffKind> kind);
+
+// The tariffs of a kind, or all of them for none.
+[[nodiscard]] inline bool OfKind(const Tariff &tariff, std::optional<TariffKind> kind)
+{
+    return !kind || tariff.kind == *kind;
+}

@@ -1,16 +1,25 @@
 #include "ui/BillsTableModel.h"
 
+#include "platform/Conversions.h"
 #include "report/BillsExport.h"
 #include "report/ResultTexts.h"
+#include "report/TariffKinds.h"
 
 #include <QApplication>
 #include <QFont>
 #include <QPalette>
+#include <algorithm>
 
 namespace
 {
 
-constexpr int OperatorColumn = 0, TariffColumn = 1, FirstBillColumn = 2;
+constexpr int RankSlot = static_cast<int>(BillsColumn::Rank);
+constexpr int OperatorSlot = static_cast<int>(BillsColumn::Operator);
+constexpr int TariffSlot = static_cast<int>(BillsColumn::Tariff);
+constexpr int TotalSlot = static_cast<int>(BillsColumn::Total);
+constexpr int DifferenceSlot = static_cast<int>(BillsColumn::Difference);
+constexpr int MyDifferenceSlot = static_cast<int>(BillsColumn::MyDifference);
+constexpr int FirstBillSlot = BillsColumnCount;
 
 std::optional<std::size_t> PositionOf(const Tariff *tariff)
 {
@@ -22,107 +31,209 @@ std::optional<std::size_t> PositionOf(const Tariff *tariff)
     return std::nullopt;
 }
 
-} // namespace
-
-BillsTableModel::BillsTableModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-void BillsTableModel::SetBills(BillsPrices prices)
+QString OperatorName(const TariffLine &line)
 {
-    beginResetModel();
-    prices_ = std::move(prices);
-    totals_ = Summarize(prices_.Totals());
-    Refresh();
-    endResetModel();
+    return Utf8(InfoOf(line.tariff->op).name);
 }
 
-void BillsTableModel::SetMyTariff(const Tariff *tariff)
+QString TariffName(const TariffLine &line)
+{
+    return Utf8(line.tariff->name);
+}
+
+} // namespace
+
+BillsTable::BillsTable(QObject *parent)
+    : QObject(parent), leading_(new BillsTableModel(*this, BillsTableModel::Part::Leading, this)),
+      bills_(new BillsTableModel(*this, BillsTableModel::Part::Bills, this))
+{
+}
+
+BillsTable::~BillsTable() = default;
+
+void BillsTable::SetBills(BillsPrices prices)
+{
+    // Ranked before anything changes: totals beyond the range of numbers leave the table as it
+    // was.
+    Summary totals = prices.Count() ? Summarize(prices.Totals(), kind_) : Summary{};
+    leading_->BeginReset();
+    bills_->BeginReset();
+    prices_ = std::move(prices);
+    totals_ = totals;
+    sortKey_ = {TotalSlot, Qt::AscendingOrder};
+    ApplyOrder();
+    leading_->EndReset();
+    bills_->EndReset();
+}
+
+void BillsTable::SetMyTariff(const Tariff *tariff)
 {
     const std::optional<std::size_t> position = PositionOf(tariff);
     if (position == myPosition_)
         return;
-    beginResetModel();
+    // Its column comes or goes; the order by it is the order by the total.
+    const std::vector<std::size_t> old = order_;
+    leading_->BeginReset();
+    bills_->BeginReorder();
     myPosition_ = position;
-    Refresh();
-    endResetModel();
+    if (!myPosition_ && sortKey_.slot == MyDifferenceSlot)
+        sortKey_.slot = TotalSlot;
+    ApplyOrder();
+    leading_->EndReset();
+    bills_->EndReorder(old, order_);
+    bills_->Changed(); // my tariff's row in italics
 }
 
-void BillsTableModel::Refresh()
+void BillsTable::SetKind(std::optional<TariffKind> kind)
 {
-    header_ = prices_.Count() ? BillsHeader(prices_, myPosition_.has_value()) : QStringList();
-    rows_.clear();
+    if (kind == kind_)
+        return;
+    leading_->BeginReset();
+    bills_->BeginReset();
+    kind_ = kind;
+    if (prices_.Count())
+        totals_ = Summarize(prices_.Totals(), kind_);
+    ApplyOrder();
+    leading_->EndReset();
+    bills_->EndReset();
+}
+
+void BillsTable::Sort(int column, Qt::SortOrder order)
+{
+    const int slot = SlotOf(column);
+    if (slot < 0)
+        return;
+    const std::vector<std::size_t> old = order_;
+    leading_->BeginReorder();
+    bills_->BeginReorder();
+    sortKey_ = {slot, order};
+    ApplyOrder();
+    leading_->EndReorder(old, order_);
+    bills_->EndReorder(old, order_);
+}
+
+int BillsTable::SortColumn() const
+{
+    if (sortKey_.slot < FirstBillSlot)
+        return sortKey_.slot;
+    return LeadingCount() + sortKey_.slot - FirstBillSlot;
+}
+
+void BillsTable::ApplyOrder()
+{
+    order_.clear();
     if (prices_.Count() == 0)
         return;
-    rows_.reserve(TariffCount);
-    for (std::size_t position = 0; position < TariffCount; ++position)
-        rows_.push_back(BillsRow(prices_, totals_, position, myPosition_));
+    for (std::size_t position = 0; position < TariffCount; ++position) {
+        if (totals_.lines[position].ranked)
+            order_.push_back(position);
+    }
+    const int slot = sortKey_.slot;
+    if (sortKey_.order == Qt::AscendingOrder)
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return Less(slot, a, b); });
+    else
+        std::stable_sort(order_.begin(), order_.end(),
+                         [&](std::size_t a, std::size_t b) { return Less(slot, b, a); });
 }
 
-int BillsTableModel::TotalColumn() const
+int BillsTable::LeadingCount() const
 {
-    return FirstBillColumn + static_cast<int>(prices_.Count());
+    return myPosition_ ? BillsColumnCount : BillsColumnCount - 1;
 }
 
-int BillsTableModel::rowCount(const QModelIndex &parent) const
+int BillsTable::TotalColumn()
 {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return TotalSlot;
 }
 
-int BillsTableModel::columnCount(const QModelIndex &parent) const
+int BillsTable::SlotOf(int column) const
 {
-    return parent.isValid() ? 0 : static_cast<int>(header_.size());
+    if (column < 0)
+        return -1;
+    if (column < LeadingCount())
+        return column;
+    const auto bill = static_cast<std::size_t>(column - LeadingCount());
+    return bill < prices_.Count() ? FirstBillSlot + static_cast<int>(bill) : -1;
 }
 
-QVariant BillsTableModel::SortValue(int row, int column) const
+double BillsTable::MyDifference(std::size_t position) const
 {
-    const auto position = static_cast<std::size_t>(row);
-    const TariffLine &line = totals_.lines[position];
-    if (column == OperatorColumn || column == TariffColumn)
-        return rows_[position][column];
-    if (column < TotalColumn())
-        return prices_.Price(static_cast<std::size_t>(column - FirstBillColumn), position);
-    if (column == TotalColumn())
-        return line.price;
-    if (column == TotalColumn() + 1)
-        return line.difference;
-    if (myPosition_ && column == TotalColumn() + 2)
-        return line.price - totals_.lines[*myPosition_].price;
-    return line.rank;
+    return myPosition_
+               ? Difference(totals_.lines[position].price, totals_.lines[*myPosition_].price)
+               : 0;
 }
 
-QString BillsTableModel::Marks(int row) const
+bool BillsTable::Less(int slot, std::size_t a, std::size_t b) const
 {
-    const TariffLine &line = totals_.lines[static_cast<std::size_t>(row)];
-    QStringList marks;
-    if (line.cheapest)
-        marks << QStringLiteral("Nejlevnější tarif");
-    else if (line.cheapestOfOperator)
-        marks << CheapestOfOperatorText(line.tariff->op);
-    if (myPosition_ == static_cast<std::size_t>(row))
-        marks << QStringLiteral("Můj tarif");
-    return marks.join(QLatin1Char('\n'));
+    const TariffLine &left = totals_.lines[a];
+    const TariffLine &right = totals_.lines[b];
+    switch (slot) {
+    case RankSlot:
+        return left.rank < right.rank;
+    case OperatorSlot:
+        return OperatorName(left).localeAwareCompare(OperatorName(right)) < 0;
+    case TariffSlot:
+        return TariffName(left).localeAwareCompare(TariffName(right)) < 0;
+    case TotalSlot:
+        return left.price < right.price;
+    case DifferenceSlot:
+        return left.difference < right.difference;
+    case MyDifferenceSlot:
+        return MyDifference(a) < MyDifference(b);
+    default: {
+        const auto bill = static_cast<std::size_t>(slot - FirstBillSlot);
+        return prices_.Price(bill, a) < prices_.Price(bill, b);
+    }
+    }
 }
 
-QVariant BillsTableModel::data(const QModelIndex &index, int role) const
+QString BillsTable::Marks(std::size_t position) const
 {
-    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+    return ResultMarks(totals_.lines[position], myPosition_ == position).join(QLatin1Char('\n'));
+}
+
+QVariant BillsTable::Data(int row, int column, int role) const
+{
+    const int slot = SlotOf(column);
+    if (row < 0 || static_cast<std::size_t>(row) >= order_.size() || slot < 0)
         return {};
-    const int row = index.row(), column = index.column();
-    const TariffLine &line = totals_.lines[static_cast<std::size_t>(row)];
-    const bool mine = myPosition_ == static_cast<std::size_t>(row);
+    const std::size_t position = order_[static_cast<std::size_t>(row)];
+    const TariffLine &line = totals_.lines[position];
+    const bool mine = myPosition_ == position;
+    const bool spoken = role == Qt::AccessibleTextRole;
     switch (role) {
     case Qt::DisplayRole:
-        return rows_[static_cast<std::size_t>(row)][column];
-    case SortRole:
-        return SortValue(row, column);
+    case Qt::AccessibleTextRole:
+        switch (slot) {
+        case RankSlot:
+            return QString::number(line.rank);
+        case OperatorSlot:
+            return OperatorName(line);
+        case TariffSlot:
+            return TariffName(line);
+        case TotalSlot:
+            return spoken ? MoneyText(line.price) : MoneyNumber(line.price);
+        case DifferenceSlot:
+            return spoken ? MoneyText(line.difference) : MoneyNumber(line.difference);
+        case MyDifferenceSlot:
+            return spoken ? MoneyText(MyDifference(position)) : MoneyNumber(MyDifference(position));
+        default: {
+            const double price =
+                prices_.Price(static_cast<std::size_t>(slot - FirstBillSlot), position);
+            return spoken ? AmountText(price) : FloatToStr(price);
+        }
+        }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(column <= TariffColumn ? Qt::AlignLeft | Qt::AlignVCenter
-                                                          : Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(slot == OperatorSlot || slot == TariffSlot
+                                       ? Qt::AlignLeft | Qt::AlignVCenter
+                                       : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole: {
         QFont font = QApplication::font();
         // As in the results window: each operator's cheapest has its price (the total) in bold.
-        font.setBold(line.cheapest || (line.cheapestOfOperator && column == TotalColumn()));
+        font.setBold(line.cheapest || (line.cheapestOfOperator && slot == TotalSlot));
         font.setItalic(mine);
-        font.setUnderline(mine && column == TariffColumn);
+        font.setUnderline(mine && slot == TariffSlot);
         return font;
     }
     case Qt::BackgroundRole:
@@ -132,18 +243,104 @@ QVariant BillsTableModel::data(const QModelIndex &index, int role) const
         return line.cheapest ? QVariant(QApplication::palette().brush(QPalette::HighlightedText))
                              : QVariant();
     case Qt::ToolTipRole:
-    case Qt::AccessibleDescriptionRole:
-        return Marks(row);
+    case Qt::AccessibleDescriptionRole: {
+        QString marks = Marks(position);
+        // The tariff's name also says how it is paid.
+        if (slot == TariffSlot)
+            marks +=
+                (marks.isEmpty() ? QString() : QStringLiteral("\n")) + KindName(line.tariff->kind);
+        return marks;
+    }
     default:
         return {};
     }
 }
 
+QVariant BillsTable::ColumnHeader(int column, int role) const
+{
+    const int slot = SlotOf(column);
+    if (slot < 0 || role != Qt::DisplayRole)
+        return {};
+    if (slot < FirstBillSlot)
+        return BillsColumnHeading(static_cast<BillsColumn>(slot));
+    return prices_.Label(static_cast<std::size_t>(slot - FirstBillSlot));
+}
+
+QVariant BillsTable::RowHeader(int row, int role) const
+{
+    if (row < 0 || static_cast<std::size_t>(row) >= order_.size() ||
+        (role != Qt::DisplayRole && role != Qt::AccessibleTextRole))
+        return {};
+    return QString::number(totals_.lines[order_[static_cast<std::size_t>(row)]].rank);
+}
+
+BillsTableModel::BillsTableModel(BillsTable &table, Part part, QObject *parent)
+    : QAbstractTableModel(parent), table_(table), part_(part)
+{
+}
+
+int BillsTableModel::TableColumn(int column) const
+{
+    return part_ == Part::Leading ? column : table_.LeadingCount() + column;
+}
+
+int BillsTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(table_.Order().size());
+}
+
+int BillsTableModel::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || table_.Prices().Count() == 0)
+        return 0;
+    return part_ == Part::Leading ? table_.LeadingCount()
+                                  : static_cast<int>(table_.Prices().Count());
+}
+
+QVariant BillsTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.column() >= columnCount())
+        return {};
+    return table_.Data(index.row(), TableColumn(index.column()), role);
+}
+
 QVariant BillsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || section < 0 || section >= header_.size())
-        return QAbstractTableModel::headerData(section, orientation, role);
-    if (role == Qt::DisplayRole)
-        return header_[section];
-    return {};
+    if (orientation == Qt::Vertical)
+        return table_.RowHeader(section, role);
+    if (section < 0 || section >= columnCount())
+        return {};
+    return table_.ColumnHeader(TableColumn(section), role);
+}
+
+void BillsTableModel::sort(int column, Qt::SortOrder order)
+{
+    if (column >= 0 && column < columnCount())
+        table_.Sort(TableColumn(column), order);
+}
+
+void BillsTableModel::BeginReorder()
+{
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void BillsTableModel::EndReorder(std::span<const std::size_t> oldOrder,
+                                 std::span<const std::size_t> newOrder)
+{
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    for (const QModelIndex &index : from) {
+        const std::size_t position = oldOrder[static_cast<std::size_t>(index.row())];
+        const auto row = std::find(newOrder.begin(), newOrder.end(), position) - newOrder.begin();
+        to << (row < std::ssize(newOrder) ? createIndex(static_cast<int>(row), index.column())
+                                          : QModelIndex());
+    }
+    changePersistentIndexList(from, to);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
+void BillsTableModel::Changed()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
 }

@@ -2,9 +2,12 @@
 
 #include "bills/PriceBills.h"
 #include "model/TariffModel.h"
+#include "platform/Conversions.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "report/BillsExport.h"
+#include "report/ResultTexts.h"
+#include "report/TariffKinds.h"
 #include "ui/BillsTableModel.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
@@ -14,23 +17,26 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <cmath>
 #include <fstream>
 
 namespace
@@ -40,36 +46,148 @@ namespace
 constexpr std::array<void (BillsWindow::*)(), ExportActionCount> ActionHandlers = {
     &BillsWindow::CopyBills, &BillsWindow::SaveBillsCsv, &BillsWindow::ShowChart};
 
+// The choice of kinds, in its order.
+const std::array<std::optional<TariffKind>, 3> KindChoices = {std::nullopt, TariffKind::Prepaid,
+                                                              TariffKind::Contract};
+
+// The least and the most of the screen the window opens with.
+constexpr QSize LeastSize(480, 320);
+constexpr int ScreenShare = 9; // tenths of the available screen, at most
+
 QString CannotRead(const QString &path, const QString &reason)
 {
     return QStringLiteral("Soubor s vyúčtováním „%1“ nelze číst: %2").arg(path, reason);
 }
 
+QFont Bold(QFont font)
+{
+    font.setBold(true);
+    return font;
+}
+
+int WidthOf(const QFontMetrics &metrics, const QString &text)
+{
+    return static_cast<int>(std::ceil(QFontMetricsF(metrics).horizontalAdvance(text)));
+}
+
+// The widest of some texts.
+template <class Texts> int WidestOf(const QFontMetrics &metrics, const Texts &texts)
+{
+    int widest = 0;
+    for (const QString &text : texts)
+        widest = std::max(widest, WidthOf(metrics, text));
+    return widest;
+}
+
+// The bill's label that is likely the widest: summed from the advances of its characters, each
+// measured once, so that 100 000 labels cost no more than a look-up per character.
+std::size_t LikelyWidestLabel(const BillsPrices &prices, const QFontMetrics &metrics)
+{
+    QHash<char16_t, int> advances;
+    std::size_t widest = 0;
+    int widestWidth = -1;
+    for (std::size_t bill = 0; bill < prices.Count(); ++bill) {
+        int width = 0;
+        for (const QChar c : prices.Label(bill)) {
+            auto known = advances.constFind(c.unicode());
+            if (known == advances.cend())
+                known = advances.insert(c.unicode(), metrics.horizontalAdvance(c));
+            width += *known;
+        }
+        if (width > widestWidth) {
+            widestWidth = width;
+            widest = bill;
+        }
+    }
+    return widest;
+}
+
+// A text at least as wide as the widest price of a bill: the longest price's text (most numbers
+// need no text to tell its length) with its digits, sign and separator all made the widest
+// digit, for digits, though nearly alike, differ by a fraction of a pixel.
+QString WidestPriceText(const BillsPrices &prices, const QFontMetrics &metrics)
+{
+    double longest = 0;
+    std::size_t longestLength = 0;
+    for (std::size_t bill = 0; bill < prices.Count(); ++bill) {
+        for (std::size_t position = 0; position < TariffCount; ++position) {
+            const double price = prices.Price(bill, position);
+            if (const std::size_t length = FormatFloatLength(price); length > longestLength) {
+                longestLength = length;
+                longest = price;
+            }
+        }
+    }
+    QChar widestDigit = QLatin1Char('0');
+    for (char digit = '1'; digit <= '9'; ++digit) {
+        if (metrics.horizontalAdvance(QLatin1Char(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QLatin1Char(digit);
+    }
+    QString text = FloatToStr(longest);
+    for (QChar &c : text) {
+        if (c.isDigit() || c == DecimalSeparator() || c == QLatin1Char('-'))
+            c = widestDigit;
+    }
+    return text;
+}
+
 } // namespace
 
 BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent)
-    : QDialog(parent), tariffModel_(model), myTariff_(myTariff), model_(new BillsTableModel(this)),
-      sorted_(new QSortFilterProxyModel(this)), table_(new QTableView(this)),
-      about_(new QLabel(this))
+    : QDialog(parent), tariffModel_(model), myTariff_(myTariff), table_(new BillsTable(this)),
+      summary_(new QLabel(this)), about_(new QLabel(this)), kind_(new QComboBox(this)),
+      leading_(new QTableView(this)), bills_(new QTableView(this)), notes_(new QLabel(this))
 {
     setObjectName(QStringLiteral("BillsWindow"));
     setWindowTitle(QStringLiteral("Vyúčtování"));
     setSizeGripEnabled(true);
 
-    sorted_->setSourceModel(model_);
-    sorted_->setSortRole(BillsTableModel::SortRole);
-    table_->setObjectName(QStringLiteral("BillsTable"));
-    table_->setAccessibleName(QStringLiteral("Ceny tarifů za vyúčtování"));
-    table_->setModel(sorted_);
-    table_->setSortingEnabled(true);
-    table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table_->verticalHeader()->hide();
-    table_->verticalHeader()->setDefaultSectionSize(table_->fontMetrics().height() + 4);
-    table_->setWordWrap(false);
+    summary_->setObjectName(QStringLiteral("BillsSummary"));
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    summary_->setFont(Bold(summary_->font()));
     about_->setObjectName(QStringLiteral("BillsAbout"));
-    about_->setWordWrap(true);
     about_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes_->setObjectName(QStringLiteral("BillsNotes"));
+    notes_->setWordWrap(true);
+    notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    notes_->hide();
+
+    kind_->setObjectName(QStringLiteral("BillsKind"));
+    for (const std::optional<TariffKind> &kind : KindChoices)
+        kind_->addItem(KindsShownName(kind));
+    auto *kindLabel = new QLabel(QStringLiteral("&Zobrazit:"), this);
+    kindLabel->setBuddy(kind_);
+    connect(kind_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            Guarded([&] { ShowKind(KindChoices[static_cast<std::size_t>(index)]); });
+    });
+
+    leading_->setObjectName(QStringLiteral("BillsTable"));
+    leading_->setAccessibleName(QStringLiteral("Ceny tarifů za vyúčtování"));
+    leading_->setModel(table_->Leading());
+    bills_->setObjectName(QStringLiteral("BillsMonths"));
+    bills_->setAccessibleName(QStringLiteral("Ceny tarifů za jednotlivá vyúčtování"));
+    bills_->setModel(table_->Bills());
+    for (QTableView *view : {leading_, bills_}) {
+        view->setSortingEnabled(true);
+        view->setSelectionBehavior(QAbstractItemView::SelectRows);
+        view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        view->verticalHeader()->hide();
+        view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 4);
+        view->setWordWrap(false);
+        view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    }
+    ConnectViews();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(about_, 1);
+    top->addWidget(kindLabel);
+    top->addWidget(kind_);
+    auto *tables = new QHBoxLayout;
+    tables->setSpacing(0);
+    tables->addWidget(leading_);
+    tables->addWidget(bills_, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -93,17 +211,76 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     buttons->addWidget(close);
 
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(about_);
-    layout->addWidget(table_, 1);
+    layout->addWidget(summary_);
+    layout->addLayout(top);
+    layout->addLayout(tables, 1);
+    layout->addWidget(notes_);
     layout->addLayout(buttons);
 
     connect(&myTariff_, &MyTariff::Changed, this, [this] {
-        model_->SetMyTariff(myTariff_.Get());
-        table_->resizeColumnsToContents();
+        table_->SetMyTariff(myTariff_.Get());
+        ApplyColumnWidths(); // measured with the file: my tariff's column is ready
+        ShowSortIndicator();
+        ShowTexts();
     });
 }
 
 BillsWindow::~BillsWindow() = default;
+
+// The two views are one table: they scroll together, select the same rows, and a sort by a
+// column of either shows its arrow there alone.
+void BillsWindow::ConnectViews()
+{
+    leading_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leading_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    leading_->setSizeAdjustPolicy(QAbstractScrollArea::AdjustIgnored);
+    leading_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    bills_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    connect(leading_->verticalScrollBar(), &QScrollBar::valueChanged, bills_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    connect(bills_->verticalScrollBar(), &QScrollBar::valueChanged, leading_->verticalScrollBar(),
+            &QScrollBar::setValue);
+    // Rows as high in both: the leading view keeps room for the bills' horizontal scroll bar.
+    connect(bills_->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+            [this](int, int maximum) {
+                leading_->setHorizontalScrollBarPolicy(maximum > 0 ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+            });
+
+    const auto mirror = [this](QTableView *from, QTableView *to) {
+        connect(from->selectionModel(), &QItemSelectionModel::selectionChanged, this, [=] {
+            QItemSelection rows;
+            const int last = to->model()->columnCount() - 1;
+            for (const QModelIndex &row : from->selectionModel()->selectedRows())
+                rows.select(to->model()->index(row.row(), 0),
+                            to->model()->index(row.row(), std::max(last, 0)));
+            const QSignalBlocker quiet(to->selectionModel());
+            to->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+            to->viewport()->update();
+        });
+    };
+    mirror(leading_, bills_);
+    mirror(bills_, leading_);
+    for (QTableView *view : {leading_, bills_}) {
+        connect(view->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this,
+                [this](int, Qt::SortOrder) { ShowSortIndicator(); });
+    }
+}
+
+// The arrow on the column the table is sorted by, in whichever view has it.
+void BillsWindow::ShowSortIndicator()
+{
+    const int column = table_->SortColumn();
+    const int leadingCount = table_->LeadingCount();
+    for (QTableView *view : {leading_, bills_}) {
+        QHeaderView *header = view->horizontalHeader();
+        const int section = view == leading_ ? column : column - leadingCount;
+        const bool here = view == leading_ ? column < leadingCount : column >= leadingCount;
+        const QSignalBlocker quiet(header);
+        header->setSortIndicator(here ? section : -1, table_->SortOrder());
+        header->viewport()->update();
+    }
+}
 
 void BillsWindow::Open(const QString &path)
 {
@@ -122,59 +299,145 @@ void BillsWindow::Open(const QString &path)
     } catch (const BillsError &error) {
         throw Exception(error.Message());
     }
+    table_->SetMyTariff(myTariff_.Get());
+    table_->SetBills(std::move(prices));
     path_ = path;
-    model_->SetMyTariff(myTariff_.Get());
-    model_->SetBills(std::move(prices));
-    sorted_->sort(-1); // back to the tariffs' own order before sorting by the totals
-    table_->sortByColumn(model_->TotalColumn(), Qt::AscendingOrder);
-    table_->resizeColumnsToContents();
+    MeasureColumns();
+    ApplyColumnWidths();
+    ShowSortIndicator();
+    leading_->scrollToTop();
+    bills_->scrollTo(bills_->model()->index(0, 0));
+    about_->setText(QStringLiteral("%1: %2 vyúčtování")
+                        .arg(QFileInfo(path).fileName())
+                        .arg(table_->Prices().Count()));
+    notes_->setText(notes.join(QLatin1Char('\n')));
+    notes_->setVisible(!notes.isEmpty());
+    ShowTexts();
     if (!isVisible())
         FitTable();
-    about_->setText(
-        QStringLiteral("%1: %2 vyúčtování")
-            .arg(QFileInfo(path).fileName())
-            .arg(model_->Prices().Count()) +
-        (notes.isEmpty() ? QString() : QStringLiteral("\n") + notes.join(QLatin1Char('\n'))));
-    if (chart_ && chart_->isVisible())
-        ShowChart();
     show();
     raise();
     activateWindow();
 }
 
-// Wide and high enough for every column and the 30 rows, as far as the screen allows.
-void BillsWindow::FitTable()
+void BillsWindow::ShowKind(std::optional<TariffKind> kind)
 {
-    const QHeaderView *columns = table_->horizontalHeader();
-    const int frame = 2 * table_->frameWidth();
-    const QSize table(columns->length() + table_->verticalScrollBar()->sizeHint().width() + frame,
-                      columns->height() + table_->verticalHeader()->length() + frame);
-    QSize wanted = sizeHint() - table_->sizeHint() + table;
-    if (const QScreen *screen = this->screen())
-        wanted = wanted.boundedTo(screen->availableGeometry().size() * 9 / 10);
-    resize(wanted.expandedTo(QSize(480, 320)));
+    const auto choice = std::find(KindChoices.begin(), KindChoices.end(), kind);
+    if (kind_->currentIndex() != choice - KindChoices.begin()) {
+        kind_->setCurrentIndex(static_cast<int>(choice - KindChoices.begin()));
+        return; // the choice's signal comes back here
+    }
+    table_->SetKind(kind);
+    ApplyColumnWidths();
+    ShowSortIndicator();
+    ShowTexts();
 }
 
-std::vector<std::size_t> BillsWindow::ShownOrder() const
+// The sentence and the chart follow the table.
+void BillsWindow::ShowTexts()
 {
-    std::vector<std::size_t> order;
-    for (int row = 0; row < sorted_->rowCount(); ++row)
-        order.push_back(
-            static_cast<std::size_t>(sorted_->mapToSource(sorted_->index(row, 0)).row()));
-    return order;
+    summary_->setText(BillsSummaryText(table_->Totals(), table_->Prices().Count(),
+                                       table_->MyPosition(), table_->Kind()));
+    ChartAgain();
+}
+
+// Each column as wide as its widest text can be, measured from a few texts picked by their
+// values: the money columns from the 30 totals and the greatest difference they allow (for any
+// kind shown and any tariff of mine), the bills all alike from the longest price and the
+// likely widest label. Measuring every cell would cost a text and a measure per cell.
+void BillsWindow::MeasureColumns()
+{
+    const BillsPrices &prices = table_->Prices();
+    if (prices.Count() == 0)
+        return;
+    // Any row may be bold (the cheapest), and a header is measured bold.
+    const QFontMetrics cell(Bold(leading_->font()));
+    const QFontMetrics header(Bold(leading_->horizontalHeader()->font()));
+    const Summary &totals = table_->Totals();
+    QStringList operators, names, sums;
+    double low = totals.lines.front().price, high = low;
+    for (const TariffLine &line : totals.lines) {
+        names << Utf8(line.tariff->name);
+        sums << MoneyNumber(line.price);
+        low = std::min(low, line.price);
+        high = std::max(high, line.price);
+    }
+    for (const Operator op : DisplayOperators)
+        operators << Utf8(InfoOf(op).name);
+    const QString spread = MoneyNumber(Difference(high, low));
+    // The room a cell's text has around it in a view, as the delegate and the grid take it.
+    const QModelIndex sample = leading_->model()->index(0, 0);
+    const int margin =
+        leading_->sizeHintForIndex(sample).width() -
+        WidthOf(QFontMetrics(sample.data(Qt::FontRole).value<QFont>()), sample.data().toString()) +
+        (leading_->showGrid() ? 1 : 0);
+    const std::array<int, 6> texts = {WidthOf(cell, QString::number(TariffCount)),
+                                      WidestOf(cell, operators),
+                                      WidestOf(cell, names),
+                                      WidestOf(cell, sums),
+                                      WidthOf(cell, spread),
+                                      WidthOf(cell, QChar(0x2212) + spread)};
+    // A header's room around its text and the sort arrow, as the header takes it.
+    const int headerMargin = leading_->horizontalHeader()->sectionSizeHint(0) -
+                             WidthOf(header, BillsColumnHeading(BillsColumn::Rank));
+    for (std::size_t column = 0; column < texts.size(); ++column)
+        leadingWidths_[column] = std::max(
+            texts[column] + margin,
+            WidthOf(header, BillsColumnHeading(static_cast<BillsColumn>(column))) + headerMargin);
+    const auto label = static_cast<int>(LikelyWidestLabel(prices, header));
+    billWidth_ = std::max(WidthOf(cell, WidestPriceText(prices, cell)) + margin,
+                          bills_->horizontalHeader()->sectionSizeHint(label));
+}
+
+// The widths measured with the file, again after a change that remade the views' columns.
+void BillsWindow::ApplyColumnWidths()
+{
+    QHeaderView *leading = leading_->horizontalHeader();
+    int width = 0;
+    for (int column = 0; column < leading->count(); ++column) {
+        leading->resizeSection(column, leadingWidths_[static_cast<std::size_t>(column)]);
+        width += leadingWidths_[static_cast<std::size_t>(column)];
+    }
+    leading_->setFixedWidth(width + 2 * leading_->frameWidth());
+    // One width for all bills: a header of 100 000 sections takes it in one pass.
+    bills_->horizontalHeader()->setDefaultSectionSize(billWidth_);
+}
+
+// Wide enough for the leading columns and as many bills as the screen allows, high enough for
+// every row, within the screen.
+void BillsWindow::FitTable()
+{
+    const QHeaderView *columns = bills_->horizontalHeader();
+    const int frame = 2 * bills_->frameWidth();
+    const QSize screen =
+        this->screen() ? this->screen()->availableGeometry().size() * ScreenShare / 10 : QSize();
+    const QSize around = sizeHint() - QSize(leading_->width(), 0) - bills_->sizeHint();
+    const int billsWidth =
+        columns->length() + bills_->verticalScrollBar()->sizeHint().width() + frame;
+    const int leadingWidth = leading_->width();
+    const bool scrolls =
+        screen.isValid() && around.width() + leadingWidth + billsWidth > screen.width();
+    const int rows = columns->height() + bills_->verticalHeader()->length() + frame +
+                     (scrolls ? bills_->horizontalScrollBar()->sizeHint().height() : 0);
+    QSize wanted = around + QSize(leadingWidth + billsWidth, rows);
+    if (screen.isValid())
+        wanted = wanted.boundedTo(screen);
+    // The leading columns first: the bills may scroll, the answer may not.
+    wanted = wanted.expandedTo(LeastSize).expandedTo(minimumSizeHint());
+    resize(wanted);
 }
 
 void BillsWindow::CopyBills()
 {
-    if (model_->Prices().Count() == 0)
+    if (table_->Prices().Count() == 0)
         return;
-    QGuiApplication::clipboard()->setText(
-        TabSeparatedBills(model_->Prices(), model_->Totals(), ShownOrder(), model_->MyPosition()));
+    QGuiApplication::clipboard()->setText(TabSeparatedBills(table_->Prices(), table_->Totals(),
+                                                            table_->Order(), table_->MyPosition()));
 }
 
 void BillsWindow::SaveBillsCsv()
 {
-    if (model_->Prices().Count() == 0)
+    if (table_->Prices().Count() == 0)
         return;
     const QDate today = QDate::currentDate();
     const QString path = AskSavePath(this, saveDialog_ ? saveDialog_ : PlatformSaveDialog(),
@@ -182,25 +445,36 @@ void BillsWindow::SaveBillsCsv()
                                      QStringLiteral("Soubory CSV (*.csv);;Všechny soubory (*)"),
                                      QStringLiteral("csv"));
     if (!path.isEmpty())
-        WriteWholeFile(path, CsvBills(model_->Prices(), model_->Totals(), ShownOrder(),
-                                      model_->MyPosition(), QFileInfo(path_).fileName(), today));
+        WriteWholeFile(path, CsvBills(table_->Prices(), table_->Totals(), table_->Order(),
+                                      table_->MyPosition(), QFileInfo(path_).fileName(), today));
 }
 
 QStringList BillsWindow::ChartTitle() const
 {
-    return {QStringLiteral("Ceny tarifů v Kč za %1 vyúčtování").arg(model_->Prices().Count()),
-            QStringLiteral("Soubor: ") + QFileInfo(path_).fileName()};
+    QStringList title{
+        QStringLiteral("Ceny tarifů v Kč za %1 vyúčtování").arg(table_->Prices().Count()),
+        QStringLiteral("Soubor: ") + QFileInfo(path_).fileName()};
+    if (table_->Kind())
+        title << KindsShownName(table_->Kind());
+    return title;
+}
+
+// An open chart shows what the table shows now: another file, another kind.
+void BillsWindow::ChartAgain()
+{
+    if (chart_ && chart_->isVisible())
+        chart_->ShowSummary(table_->Totals(), ChartTitle(), ChartAmounts::Sums);
 }
 
 void BillsWindow::ShowChart()
 {
-    if (model_->Prices().Count() == 0)
+    if (table_->Prices().Count() == 0)
         return;
     if (!chart_) {
         chart_ = new ChartWindow(saveDialog_ ? saveDialog_ : PlatformSaveDialog(), this);
         chart_->SetMyTariff(&myTariff_);
     }
-    chart_->ShowSummary(model_->Totals(), ChartTitle());
+    chart_->ShowSummary(table_->Totals(), ChartTitle(), ChartAmounts::Sums);
     chart_->Open();
 }
 

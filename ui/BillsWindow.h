@@ -1,23 +1,30 @@
 #pragma once
 
+#include "model/Catalogue.h"
 #include "ui/SaveDialog.h"
 
 #include <QDialog>
+#include <array>
+#include <optional>
 
-class BillsTableModel;
+class BillsTable;
 class ChartWindow;
 class MyTariff;
 class QAction;
+class QComboBox;
 class QLabel;
-class QSortFilterProxyModel;
 class QTableView;
 class TariffModel;
 
-// "Vyúčtování": a year of bills priced under the 30 tariffs. A table with the tariffs as rows
-// and each bill as a column, the total, the difference to the cheapest and to my tariff, sorted
-// by the total and sortable by any column; the cheapest, each operator's cheapest and my tariff
-// marked as in the results window. Copy, CSV export and a chart of the totals as there. Not
-// modal, resizable; start-up makes it when the first bills file is opened.
+// "Vyúčtování": a year of bills priced under the 30 tariffs. First a sentence with the answer
+// (the cheapest over the bills, its total and average, the saving against my tariff), then a
+// table with the tariffs as rows: the rank, the operator, the tariff, the total, the difference
+// to the cheapest and to my tariff stay in view at the left while the bills, a column each,
+// scroll beside them. Sorted by the total and sortable by any column; the cheapest, each
+// operator's cheapest and my tariff marked as in the results window; all tariffs or one kind
+// alone ("Předplacené karty", "Paušály"). The rows the reader skipped are noted under the
+// table. Copy, CSV export and a chart of the totals as in the results window. Not modal,
+// resizable; start-up makes it when the first bills file is opened.
 class BillsWindow : public QDialog
 {
     Q_OBJECT
@@ -34,26 +41,41 @@ public:
     void SaveBillsCsv(); // "Uložit jako CSV…"
     void ShowChart();    // "Graf"
     void SetSaveDialog(SaveDialog saveDialog);
+    // All tariffs, or one kind alone, as the choice above the table does it.
+    void ShowKind(std::optional<TariffKind> kind);
 
-    [[nodiscard]] QTableView *Table() const { return table_; }
-    [[nodiscard]] const BillsTableModel &Model() const { return *model_; }
+    // The leading columns (rank, operator, tariff, total, differences) and the bills beside.
+    [[nodiscard]] QTableView *Table() const { return leading_; }
+    [[nodiscard]] QTableView *BillsView() const { return bills_; }
+    [[nodiscard]] const BillsTable &Model() const { return *table_; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    void ConnectViews();
+    void MeasureColumns();
+    void ApplyColumnWidths();
+    void ShowSortIndicator();
+    void ShowTexts();
     void FitTable();
-    [[nodiscard]] std::vector<std::size_t> ShownOrder() const;
     [[nodiscard]] QStringList ChartTitle() const;
+    void ChartAgain();
 
     TariffModel &tariffModel_;
     MyTariff &myTariff_;
-    BillsTableModel *const model_;
-    QSortFilterProxyModel *const sorted_;
-    QTableView *const table_;
+    BillsTable *const table_;
+    QLabel *const summary_;
     QLabel *const about_;
+    QComboBox *const kind_;
+    QTableView *const leading_;
+    QTableView *const bills_;
+    QLabel *const notes_;
     std::vector<QAction *> actions_;
     ChartWindow *chart_ = nullptr;
     SaveDialog saveDialog_;
     QString path_;
+    // Measured once for each file: the leading columns' widths and the one width of the bills.
+    std::array<int, 6> leadingWidths_{};
+    int billWidth_ = 0;
 };

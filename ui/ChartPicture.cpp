@@ -400,14 +400,17 @@ void PaintRow(QPainter &painter, const ChartRowPlaces &row, const ChartBar &bar,
 
 } // namespace
 
-std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine)
+std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine, ChartAmounts amounts)
 {
     std::vector<ChartBar> bars;
-    bars.reserve(TariffCount);
-    for (const TariffLine *line : summary.InOrder(Summary::Order::Price))
-        bars.push_back({Utf8(line->tariff->name), line->tariff->op, line->price,
-                        FloatToStr(line->price), line->rank, line->cheapest,
-                        line->cheapestOfOperator, line->tariff == mine});
+    bars.reserve(summary.ranking.count);
+    for (const TariffLine *line : summary.InOrder(Summary::Order::Price)) {
+        if (line->ranked)
+            bars.push_back(
+                {Utf8(line->tariff->name), line->tariff->op, line->price,
+                 amounts == ChartAmounts::Sums ? MoneyNumber(line->price) : FloatToStr(line->price),
+                 line->rank, line->cheapest, line->cheapestOfOperator, line->tariff == mine});
+    }
     return bars;
 }
 
@@ -462,9 +465,10 @@ QString ChartDescription(const std::vector<ChartBar> &bars)
 {
     QStringList lines;
     for (const ChartBar &bar : bars) {
-        QString line = QStringLiteral("%1. %2 (%3): %4")
-                           .arg(bar.rank)
-                           .arg(bar.tariff, OperatorName(bar.op), AmountText(bar.price));
+        QString line =
+            QStringLiteral("%1. %2 (%3): %4")
+                .arg(bar.rank)
+                .arg(bar.tariff, OperatorName(bar.op), bar.priceText + QStringLiteral("\u00A0Kč"));
         if (bar.cheapest)
             line += QStringLiteral(", Nejlevnější tarif");
         else if (bar.cheapestOfOperator)

@@ -26,9 +26,14 @@ struct ChartBar {
     bool mine = false;               // the user's own tariff
 };
 
-// The bars of 30 prices from the cheapest up (equal prices in the results window's order);
-// `mine` is the user's own tariff, or null.
-[[nodiscard]] std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine);
+// How the amounts read: as the results window shows a price, or as money, rounded to haléře
+// (sums over bills).
+enum class ChartAmounts { Prices, Sums };
+
+// The bars of the prices shown (30, or one kind alone) from the cheapest up (equal prices in the
+// results window's order); `mine` is the user's own tariff, or null.
+[[nodiscard]] std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine,
+                                              ChartAmounts amounts = ChartAmounts::Prices);
 
 // What the chart shows: the bars under a title whose first line (bold) says what the prices
 // are and the rest where they come from.

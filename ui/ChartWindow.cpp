@@ -111,9 +111,10 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
     close->setFocus();
 }
 
-void ChartWindow::ShowSummary(const Summary &summary, QStringList title)
+void ChartWindow::ShowSummary(const Summary &summary, QStringList title, ChartAmounts amounts)
 {
     summary_ = summary;
+    amounts_ = amounts;
     title_ = std::move(title);
     FollowOwnersTitle();
     Redraw();
@@ -141,7 +142,7 @@ void ChartWindow::Redraw()
 {
     if (!summary_)
         return;
-    view_->Show({ChartBars(*summary_, myTariff_ ? myTariff_->Get() : nullptr), title_});
+    view_->Show({ChartBars(*summary_, myTariff_ ? myTariff_->Get() : nullptr, amounts_), title_});
 }
 
 void ChartWindow::Open()

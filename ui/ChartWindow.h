@@ -30,7 +30,9 @@ public:
 
     // Charts 30 prices (a calculation's, or the totals of a run of bills) under the title: its
     // first line (bold) says what the prices are, the others where they come from.
-    void ShowSummary(const Summary &summary, QStringList title);
+    // The bars are those of the tariffs the summary shows; the amounts read as `amounts` says.
+    void ShowSummary(const Summary &summary, QStringList title,
+                     ChartAmounts amounts = ChartAmounts::Prices);
     // The user's own tariff, marked and followed as it changes; null for none.
     void SetMyTariff(const MyTariff *myTariff);
     // Shows the window (beside its owner at the first opening when the screen has room, later
@@ -57,6 +59,7 @@ private:
     ChartView *const view_;
     SaveDialog saveDialog_;
     std::optional<Summary> summary_;
+    ChartAmounts amounts_ = ChartAmounts::Prices;
     QStringList title_;
     QPointer<const MyTariff> myTariff_;
     QMetaObject::Connection myTariffChanged_;

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+#include <QUrl>
 #include <optional>
 
 namespace
@@ -236,30 +237,43 @@ void TForm1::OpenBills()
 namespace
 {
 
-// The one local file a drag carries, if it carries exactly one.
-QString DroppedFile(const QMimeData *data)
+// The local files a drag carries; none when it carries anything else.
+QStringList DroppedFiles(const QMimeData *data)
 {
-    if (!data || !data->hasUrls() || data->urls().size() != 1 ||
-        !data->urls().front().isLocalFile())
-        return {};
-    return data->urls().front().toLocalFile();
+    QStringList files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls()) {
+        if (!url.isLocalFile())
+            return {};
+        files << url.toLocalFile();
+    }
+    return files;
 }
 
 } // namespace
 
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!DroppedFile(event->mimeData()).isEmpty())
+    if (!DroppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
+// One bills file opens; of several none does, and the user is told why rather than finding one
+// of them open and the others silently left.
 void TForm1::dropEvent(QDropEvent *event)
 {
-    const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty())
+    const QStringList paths = DroppedFiles(event->mimeData());
+    if (paths.isEmpty())
         return;
     event->acceptProposedAction();
-    emit BillsRequested(path);
+    Guarded([&] {
+        if (paths.size() > 1)
+            throw Exception(Text("Najednou lze otevřít jen jeden soubor s vyúčtováním, "
+                                 "přetaženo jich bylo %1.")
+                                .arg(paths.size()));
+        emit BillsRequested(paths.front());
+    });
 }
 
 std::array<QString, InputFieldCount> TForm1::InputTexts() const

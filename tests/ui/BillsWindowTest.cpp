@@ -14,9 +14,12 @@
 #include "ui/ResultsWindow.h"
 
 #include <QAbstractItemModel>
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -24,8 +27,11 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableView>
 #include <QUrl>
 
@@ -43,7 +49,10 @@ const QByteArray ThreeMonths = "měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;
 
 double Number(QString text)
 {
-    return text.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    return text.remove(QChar(0xA0))
+        .replace(QChar(0x2212), QLatin1Char('-'))
+        .replace(QLatin1Char(','), QLatin1Char('.'))
+        .toDouble();
 }
 
 // The prices of the results window after "Spočítat" with profile `profile` (0..5), display order.
@@ -79,19 +88,104 @@ BillsWindow *Bills()
     return Form1->findChild<BillsWindow *>(QStringLiteral("BillsWindow"));
 }
 
-// A column of the window's table as shown, top to bottom, by its header text.
-QStringList Column(const QString &header)
+// The headers of a view, left to right.
+QStringList Headers(const QTableView *view)
 {
-    const QAbstractItemModel *model = Bills()->Table()->model();
-    int column = -1;
-    for (int c = 0; c < model->columnCount(); ++c)
-        if (model->headerData(c, Qt::Horizontal).toString() == header)
-            column = c;
+    QStringList headers;
+    for (int c = 0; c < view->model()->columnCount(); ++c)
+        headers << view->model()->headerData(c, Qt::Horizontal).toString();
+    return headers;
+}
+
+// A column of the window's table as shown, top to bottom, by its header text, from whichever
+// view shows it.
+QStringList Column(const QString &header, int role = Qt::DisplayRole)
+{
     QStringList texts;
-    for (int row = 0; column >= 0 && row < model->rowCount(); ++row)
-        texts << model->index(row, column).data().toString();
+    for (const QTableView *view : {Bills()->Table(), Bills()->BillsView()}) {
+        const QAbstractItemModel *model = view->model();
+        const int column = int(Headers(view).indexOf(header));
+        for (int row = 0; column >= 0 && row < model->rowCount(); ++row)
+            texts << model->index(row, column).data(role).toString();
+    }
     return texts;
 }
+
+QStringList ShownTariffs()
+{
+    return Column(QStringLiteral("Tarif"));
+}
+
+// A click on a column's header, as a user sorts.
+void ClickHeader(const QString &header)
+{
+    for (QTableView *view : {Bills()->Table(), Bills()->BillsView()}) {
+        const int column = int(Headers(view).indexOf(header));
+        if (column < 0)
+            continue;
+        QHeaderView *bar = view->horizontalHeader();
+        view->scrollTo(view->model()->index(0, column));
+        QTest::mouseClick(
+            bar->viewport(), Qt::LeftButton, {},
+            QPoint(bar->sectionViewportPosition(column) + bar->sectionSize(column) / 2,
+                   bar->height() / 2));
+        return;
+    }
+    QFAIL(qPrintable(header));
+}
+
+QString SummaryText()
+{
+    return Find<QLabel>(Bills(), "BillsSummary")->text();
+}
+
+// The choice above the table, as a user makes it.
+void ChooseKind(const QString &text)
+{
+    auto *kinds = Find<QComboBox>(Bills(), "BillsKind");
+    const int index = kinds->findText(text);
+    QVERIFY(index >= 0);
+    kinds->setFocus();
+    while (kinds->currentIndex() != index)
+        QTest::keyClick(kinds, kinds->currentIndex() < index ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// My tariff chosen in the results window's "Můj tarif" menu (null: "Žádný").
+void ChooseMyTariff(const char *name)
+{
+    auto *menu = Form2->findChild<QMenu *>(QStringLiteral("MyTariffMenu"));
+    if (!menu) { // made with the results window's context menu
+        QContextMenuEvent open(QContextMenuEvent::Keyboard, QPoint(1, 1),
+                               Form2->mapToGlobal(QPoint(1, 1)));
+        QApplication::sendEvent(Form2, &open);
+        Find<QMenu>(Form2, "ResultsMenu")->hide();
+        menu = Form2->findChild<QMenu *>(QStringLiteral("MyTariffMenu")); // a window of its own
+        QVERIFY(menu);
+    }
+    if (!name) {
+        Find<QAction>(menu, "NoTariffAction")->trigger();
+        return;
+    }
+    for (const QMenu *group : menu->findChildren<QMenu *>())
+        for (QAction *action : group->actions())
+            if (action->text() == QString::fromUtf8(name)) {
+                action->trigger();
+                return;
+            }
+    QFAIL(name);
+}
+
+QAccessibleTableInterface *AccessibleTable(QTableView *view)
+{
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(view);
+    return accessible ? accessible->tableInterface() : nullptr;
+}
+
+// One month of the worked example: from the cheapest Go Quatro 409,3, Na jistotu 439,15,
+// Oskarta 504,54, Na zisk 512,5, Twist SMS 532,7, Go Fun 534,9, Twist Standart 549,9, Twist
+// Extra 569,7, Go Original 572,4, 20 Start HIT 573,93, Relax 635,93 (11th), ... Business 600
+// 4 252,58 the dearest.
+const QByteArray WorkedMonth = "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n";
 
 } // namespace
 
@@ -115,7 +209,7 @@ private slots:
         OpenWithCtrlO(WriteFile(folder, QStringLiteral("vyuctovani.csv"), ThreeMonths));
         QVERIFY(Bills() && Bills()->isVisible());
         QVERIFY(!Bills()->isModal());
-        const QStringList tariffs = Column(QStringLiteral("Tarif"));
+        const QStringList tariffs = ShownTariffs();
         const QStringList totals = Column(QStringLiteral("Celkem (Kč)"));
         QCOMPARE(tariffs.size(), TariffCount);
         QCOMPARE(Column(QStringLiteral("leden")).size(), TariffCount);
@@ -123,34 +217,180 @@ private slots:
         for (std::size_t i = 0; i < TariffCount; ++i) {
             const auto row = tariffs.indexOf(Utf8(TariffsInDisplayOrder()[i]->name));
             QVERIFY(row >= 0);
-            QCOMPARE(Number(totals[row]), double(sums[i]));
+            // Shown to the haléř.
+            QVERIFY2(std::abs(Number(totals[row]) - double(sums[i])) <= 0.005,
+                     qPrintable(totals[row]));
         }
         // Sorted by the total from the cheapest.
         for (qsizetype row = 1; row < totals.size(); ++row)
             QVERIFY(Number(totals[row - 1]) <= Number(totals[row]));
-        // Ranks and differences as the results window would give them.
         QCOMPARE(Column(QStringLiteral("Pořadí")).front(), QStringLiteral("1"));
-        QCOMPARE(Column(QStringLiteral("Rozdíl (Kč)")).front(), QStringLiteral("0"));
+        QCOMPARE(Column(QStringLiteral("Rozdíl (Kč)")).front(), QStringLiteral("0,00"));
     }
 
-    void sortsByAnyColumn()
+    // The answer first: the leading columns at the left in view, the bills beside them.
+    void theAnswerLeadsAndTheBillsScroll()
     {
+        const MyTariffScope relax("Er");
         Windows windows;
         windows.ShowMain();
         QTemporaryDir folder;
-        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), ThreeMonths));
-        QTableView *table = Bills()->Table();
-        const QAbstractItemModel *model = table->model();
-        for (int column = 0; column < model->columnCount(); ++column) {
-            table->sortByColumn(column, Qt::DescendingOrder);
-            for (int row = 1; row < model->rowCount(); ++row) {
-                const QVariant above =
-                    model->index(row - 1, column).data(BillsTableModel::SortRole);
-                const QVariant below = model->index(row, column).data(BillsTableModel::SortRole);
-                QVERIFY2(QVariant::compare(above, below) != QPartialOrdering::Less,
-                         qPrintable(model->headerData(column, Qt::Horizontal).toString()));
+        QByteArray year;
+        for (int month = 1; month <= 60; ++month)
+            year += "mesic " + QByteArray::number(month) + ";10;20;30;5;0;0;0;0;7;1;0;0;3;25\n";
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("rok.csv"), year));
+        QCOMPARE(Headers(Bills()->Table()),
+                 (QStringList{"Pořadí", "Operátor", "Tarif", "Celkem (Kč)", "Rozdíl (Kč)",
+                              "Oproti mému tarifu (Kč)"}));
+        QCOMPARE(Headers(Bills()->BillsView()).size(), 60);
+        QCOMPARE(Headers(Bills()->BillsView()).front(), QStringLiteral("mesic 1"));
+        // 60 × 409,3 = 24 558; 60 × 635,93 = 38 155,8.
+        QCOMPARE(Column(QStringLiteral("Celkem (Kč)")).front(), QStringLiteral("24\u00A0558,00"));
+        QCOMPARE(
+            SummaryText(),
+            QStringLiteral("Nejlevnější za 60 vyúčtování je „Go Quatro“: 24\u00A0558,00\u00A0Kč "
+                           "(průměrně 409,30\u00A0Kč měsíčně), o 13\u00A0597,80\u00A0Kč méně "
+                           "než váš tarif „Relax“."));
+        // Within the screen, the leading columns whole; the bills scroll, the leading stay.
+        const QRect screen = Bills()->screen()->availableGeometry();
+        QVERIFY(Bills()->width() <= screen.width() && Bills()->height() <= screen.height());
+        QTableView *leading = Bills()->Table();
+        QTableView *bills = Bills()->BillsView();
+        QVERIFY(leading->viewport()->width() >= leading->horizontalHeader()->length());
+        QVERIFY(leading->mapTo(Bills(), QPoint(leading->width(), 0)).x() <= Bills()->width());
+        QVERIFY(bills->horizontalScrollBar()->maximum() > 0);
+        bills->horizontalScrollBar()->setValue(bills->horizontalScrollBar()->maximum());
+        QCOMPARE(leading->horizontalScrollBar()->value(), 0);
+        QVERIFY(leading->isVisible());
+        // One scroll for both: the rows stay side by side.
+        bills->verticalScrollBar()->setValue(bills->verticalScrollBar()->maximum());
+        QCOMPARE(leading->verticalScrollBar()->value(), bills->verticalScrollBar()->value());
+        QCOMPARE(leading->rowAt(0), bills->rowAt(0));
+        QCOMPARE(leading->rowViewportPosition(leading->rowAt(0)),
+                 bills->rowViewportPosition(bills->rowAt(0)));
+        // A row selected in one view is the row in the other.
+        leading->selectRow(4);
+        QCOMPARE(bills->selectionModel()->selectedRows().size(), 1);
+        QCOMPARE(bills->selectionModel()->selectedRows().front().row(), 4);
+    }
+
+    // Every text fits its column, though the widths come from a few texts picked by value.
+    void everyTextFitsItsColumn()
+    {
+        const MyTariffScope relax("Er");
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        // The longest price (a third of a minute at 10,4 and the monthly fee: 208,216666666666)
+        // in the middle, the dearest total far from the first row; with short labels, then
+        // with the widest label in the middle.
+        for (const QByteArray &label : {QByteArray("b"), QByteArray("WWWWWWWW prosinec")}) {
+            OpenWithCtrlO(
+                WriteFile(folder, QStringLiteral("b.csv"),
+                          "a;1;0;0;0;0;0;0;0;0;0;0;0;0;0\n" + label +
+                              ";0,3333333333333;0;0;0;0;0;0;0;0;0;0;0;0;0\n"
+                              "c;900;900;900;900;900;900;900;900;900;900;900;900;900;900\n"));
+            for (QTableView *view : {Bills()->Table(), Bills()->BillsView()}) {
+                const QAbstractItemView *asView = view;
+                for (int column = 0; column < view->model()->columnCount(); ++column) {
+                    const QString what =
+                        view->model()->headerData(column, Qt::Horizontal).toString();
+                    QVERIFY2(view->columnWidth(column) >= asView->sizeHintForColumn(column),
+                             qPrintable(what));
+                    QVERIFY2(view->columnWidth(column) >=
+                                 view->horizontalHeader()->sectionSizeHint(column),
+                             qPrintable(what));
+                }
             }
         }
+        // My tariff's column has room for the greatest difference any choice of mine gives.
+        ChooseMyTariff("Business 600");
+        QCOMPARE(Headers(Bills()->Table()).size(), 6);
+        const QAbstractItemView *leading = Bills()->Table();
+        QVERIFY(Bills()->Table()->columnWidth(5) >= leading->sizeHintForColumn(5));
+        ChooseMyTariff(nullptr);
+        QCOMPARE(Headers(Bills()->Table()).size(), 5);
+        QVERIFY(!SummaryText().contains(QStringLiteral("váš tarif")));
+    }
+
+    // The rank is each row's header, and money is read as money.
+    void aScreenReaderHearsRanksAndKoruny()
+    {
+        const MyTariffScope relax("Er");
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth + WorkedMonth));
+        QAccessibleTableInterface *leading = AccessibleTable(Bills()->Table());
+        QAccessibleTableInterface *bills = AccessibleTable(Bills()->BillsView());
+        QVERIFY(leading && bills);
+        const auto name = [](QAccessibleInterface *cell) {
+            return cell ? cell->text(QAccessible::Name) : QStringLiteral("(none)");
+        };
+        // Row 1 (the second): Na jistotu, 2 × 439,15 = 878,3, 29,85 × 2 = 59,7 above Go Quatro,
+        // 196,78 × 2 = 393,56 below Relax.
+        const QStringList expected{
+            "2", "Oskar", "Na jistotu", "878,30\u00A0Kč", "59,70\u00A0Kč", "\u2212393,56\u00A0Kč"};
+        for (int column = 0; column < int(expected.size()); ++column)
+            QCOMPARE(name(leading->cellAt(1, column)), expected[column]);
+        QCOMPARE(name(bills->cellAt(1, 0)), QStringLiteral("439,15\u00A0Kč"));
+        for (QAccessibleTableInterface *table : {leading, bills}) {
+            QAccessibleInterface *cell = table->cellAt(1, 0);
+            const QList<QAccessibleInterface *> headers =
+                cell->tableCellInterface()->rowHeaderCells();
+            QCOMPARE(headers.size(), 1);
+            QCOMPARE(name(headers.front()), QStringLiteral("2"));
+        }
+        // Shown without the currency, which the header says.
+        QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[1], QStringLiteral("878,30"));
+        QCOMPARE(Column(QStringLiteral("leden"))[1], QStringLiteral("439,15"));
+    }
+
+    // Orders worked out from the prices, in both directions, of the leading columns and a bill.
+    void sortsByAnyColumn()
+    {
+        const MyTariffScope relax("Er");
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        const QStringList cheapFirst{"Go Quatro",   "Na jistotu",   "Oskarta",        "Na zisk",
+                                     "Twist SMS",   "Go Fun",       "Twist Standart", "Twist Extra",
+                                     "Go Original", "20 Start HIT", "Relax"};
+        QCOMPARE(ShownTariffs().mid(0, 11), cheapFirst);
+        // A first click sorts from the least, a second from the most.
+        ClickHeader(QStringLiteral("Oproti mému tarifu (Kč)"));
+        QCOMPARE(ShownTariffs().mid(0, 11), cheapFirst);
+        QCOMPARE(Column(QStringLiteral("Oproti mému tarifu (Kč)")).mid(0, 4),
+                 (QStringList{"\u2212226,63", "\u2212196,78", "\u2212131,39", "\u2212123,43"}));
+        QCOMPARE(Column(QStringLiteral("Oproti mému tarifu (Kč)"))[10], QStringLiteral("0,00"));
+        ClickHeader(QStringLiteral("Oproti mému tarifu (Kč)"));
+        QStringList dearFirst = cheapFirst;
+        std::reverse(dearFirst.begin(), dearFirst.end());
+        QCOMPARE(ShownTariffs().mid(19), dearFirst);
+        QCOMPARE(ShownTariffs().front(), QStringLiteral("Business 600"));
+        QCOMPARE(Column(QStringLiteral("Pořadí")).front(), QStringLiteral("30"));
+        ClickHeader(QStringLiteral("Pořadí"));
+        QCOMPARE(ShownTariffs().mid(0, 11), cheapFirst);
+
+        // A second month without use costs the monthly fees: the cards none (in the window's
+        // order), Odepiš 10,5, Twist Extra 59, Na jistotu 100, the 20 Starts 157,5; the dearest
+        // Business 600 3 144,75, Business 300 2 199,75, Business 200 1 779,75, 400 and 400 HIT
+        // 1 680.
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("c.csv"),
+                                WorkedMonth + "únor;0;0;0;0;0;0;0;0;0;0;0;0;0;0\n"));
+        ClickHeader(QStringLiteral("únor"));
+        QCOMPARE(ShownTariffs().mid(0, 11),
+                 (QStringList{"Go Original", "Go Quatro", "Go Fun", "Oskarta", "Twist Standart",
+                              "Twist SMS", "Odepiš", "Twist Extra", "Na jistotu", "20 Start",
+                              "20 Start HIT"}));
+        QCOMPARE(Column(QStringLiteral("únor")).mid(6, 3), (QStringList{"10,5", "59", "100"}));
+        ClickHeader(QStringLiteral("únor"));
+        QCOMPARE(ShownTariffs().mid(0, 5),
+                 (QStringList{"Business 600", "Business 300", "Business 200", "400", "400 HIT"}));
+        // The arrow stands on the bill's header alone.
+        QCOMPARE(Bills()->BillsView()->horizontalHeader()->sortIndicatorSection(), 1);
+        QCOMPARE(Bills()->Table()->horizontalHeader()->sortIndicatorSection(), -1);
     }
 
     // A file with a fault: the reader's message with its place, and no window.
@@ -176,34 +416,50 @@ private slots:
                  qPrintable(missing[0].text));
     }
 
+    // The rows the reader skipped stay in view under the table.
+    void skippedRowsAreNoted()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(
+            WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth + ";;\n" + WorkedMonth));
+        auto *notes = Find<QLabel>(Bills(), "BillsNotes");
+        QVERIFY(notes->isVisible());
+        QCOMPARE(notes->text(), QStringLiteral("b.csv:2: prázdný řádek přeskočen"));
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("c.csv"), WorkedMonth));
+        QVERIFY(!notes->isVisible());
+    }
+
     // The cheapest, each operator's cheapest and my tariff, in the table's looks and words.
     void marksAsTheResultsWindow()
     {
         Windows windows;
         windows.ShowMain();
         QTemporaryDir folder;
-        // One month of the worked example: Go Quatro is the cheapest, Na jistotu Oskar's,
-        // Twist SMS T-Mobile's.
-        OpenWithCtrlO(
-            WriteFile(folder, QStringLiteral("b.csv"), "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"));
+        // Go Quatro is the cheapest, Na jistotu Oskar's, Twist SMS T-Mobile's.
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        const QStringList tariffs = ShownTariffs();
+        const QStringList described =
+            Column(QStringLiteral("Tarif"), Qt::AccessibleDescriptionRole);
+        const auto of = [&](const char *name) { return described[tariffs.indexOf(name)]; };
+        QCOMPARE(of("Go Quatro"), QStringLiteral("Nejlevnější tarif\nPředplacená karta"));
+        QCOMPARE(of("Na jistotu"), QStringLiteral("Nejlevnější u Oskaru\nPaušál"));
+        QCOMPARE(of("Twist SMS"), QStringLiteral("Nejlevnější u T-Mobilu\nPředplacená karta"));
+        QCOMPARE(of("Relax"), QStringLiteral("Paušál"));
         const QAbstractItemModel *model = Bills()->Table()->model();
-        QMap<QString, QString> described;
-        for (int row = 0; row < model->rowCount(); ++row)
-            described[model->index(row, 1).data().toString()] =
-                model->index(row, 1).data(Qt::AccessibleDescriptionRole).toString();
-        QCOMPARE(described["Go Quatro"], QStringLiteral("Nejlevnější tarif"));
-        QCOMPARE(described["Na jistotu"], QStringLiteral("Nejlevnější u Oskaru"));
-        QCOMPARE(described["Twist SMS"], QStringLiteral("Nejlevnější u T-Mobilu"));
-        QCOMPARE(described["Relax"], QString());
         QVERIFY(model->index(0, 2).data(Qt::FontRole).value<QFont>().bold());
         // Each operator's cheapest: its total in bold, nothing else, no band.
-        const int najistotu = int(Column(QStringLiteral("Tarif")).indexOf("Na jistotu"));
+        const int najistotu = int(tariffs.indexOf("Na jistotu"));
         const auto bold = [&](int column) {
             return model->index(najistotu, column).data(Qt::FontRole).value<QFont>().bold();
         };
-        QVERIFY(bold(Bills()->Model().TotalColumn()) && !bold(1) && !bold(2));
+        QVERIFY(bold(BillsTable::TotalColumn()) && !bold(1) && !bold(2));
         QVERIFY(!model->index(najistotu, 1).data(Qt::BackgroundRole).isValid());
         QVERIFY(model->index(0, 2).data(Qt::BackgroundRole).isValid());
+        // Without my tariff the sentence names none.
+        QCOMPARE(SummaryText(), QStringLiteral("Nejlevnější za 1 vyúčtování je „Go Quatro“: "
+                                               "409,30\u00A0Kč."));
     }
 
     void myTariffHasAColumnAndAMark()
@@ -212,21 +468,77 @@ private slots:
         Windows windows;
         windows.ShowMain();
         QTemporaryDir folder;
-        OpenWithCtrlO(
-            WriteFile(folder, QStringLiteral("b.csv"), "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"));
-        // Relax 635,93; Go Quatro 409,3 is 226,63 cheaper, Business 600 3 616,65 dearer.
-        const QStringList tariffs = Column(QStringLiteral("Tarif"));
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        // Relax 635,93; Go Quatro 409,3 is 226,63 cheaper.
+        const QStringList tariffs = ShownTariffs();
         const QStringList mine = Column(QStringLiteral("Oproti mému tarifu (Kč)"));
         QCOMPARE(mine.size(), TariffCount);
-        QCOMPARE(mine[tariffs.indexOf("Go Quatro")], QStringLiteral("-226,63"));
-        QCOMPARE(mine[tariffs.indexOf("Relax")], QStringLiteral("0"));
+        QCOMPARE(mine[tariffs.indexOf("Go Quatro")], QStringLiteral("\u2212226,63"));
+        QCOMPARE(mine[tariffs.indexOf("Relax")], QStringLiteral("0,00"));
         const QAbstractItemModel *model = Bills()->Table()->model();
-        const QModelIndex relaxName = model->index(int(tariffs.indexOf("Relax")), 1);
+        const QModelIndex relaxName = model->index(int(tariffs.indexOf("Relax")), 2);
         QCOMPARE(relaxName.data(Qt::AccessibleDescriptionRole).toString(),
-                 QStringLiteral("Můj tarif"));
+                 QStringLiteral("Můj tarif\nPaušál"));
         // Not by colour alone: the font says it too.
         const QFont font = relaxName.data(Qt::FontRole).value<QFont>();
         QVERIFY(font.italic() && font.underline());
+        QCOMPARE(SummaryText(),
+                 QStringLiteral("Nejlevnější za 1 vyúčtování je „Go Quatro“: 409,30\u00A0Kč, "
+                                "o 226,63\u00A0Kč méně než váš tarif „Relax“."));
+        // Mine the cheapest.
+        ChooseMyTariff("Go Quatro");
+        QCOMPARE(SummaryText(), QStringLiteral("Nejlevnější za 1 vyúčtování je váš tarif "
+                                               "„Go Quatro“: 409,30\u00A0Kč."));
+        QCOMPARE(Column(QStringLiteral("Oproti mému tarifu (Kč)"))[1], QStringLiteral("29,85"));
+    }
+
+    // One kind alone: its tariffs ranked among themselves, its cheapest marked, the sentence and
+    // the chart of that kind.
+    void showsOneKindAlone()
+    {
+        const MyTariffScope relax("Er");
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        Click(Find<QPushButton>(Bills(), "ChartButton"));
+        auto *chart = Bills()->findChild<ChartWindow *>();
+        QVERIFY(chart && chart->isVisible());
+        QCOMPARE(int(chart->Bars().size()), TariffCount);
+
+        ChooseKind(QStringLiteral("Předplacené karty"));
+        const QStringList cards{"Go Quatro",      "Oskarta",     "Twist SMS",  "Go Fun",
+                                "Twist Standart", "Twist Extra", "Go Original"};
+        QCOMPARE(ShownTariffs(), cards);
+        QCOMPARE(Column(QStringLiteral("Pořadí")),
+                 (QStringList{"1", "2", "3", "4", "5", "6", "7"}));
+        // Oskarta 504,54 − 409,3 = 95,24.
+        QCOMPARE(Column(QStringLiteral("Rozdíl (Kč)"))[1], QStringLiteral("95,24"));
+        QCOMPARE(SummaryText(),
+                 QStringLiteral("Nejlevnější předplacená karta za 1 vyúčtování je „Go Quatro“: "
+                                "409,30\u00A0Kč, o 226,63\u00A0Kč méně než váš tarif „Relax“."));
+        QCOMPARE(int(chart->Bars().size()), 7);
+        QCOMPARE(chart->Bars().front().tariff, QStringLiteral("Go Quatro"));
+        QVERIFY(chart->Bars().front().cheapest);
+        QCOMPARE(chart->Title().last(), QStringLiteral("Předplacené karty"));
+
+        ChooseKind(QStringLiteral("Paušály"));
+        QCOMPARE(ShownTariffs().size(), 23);
+        QCOMPARE(ShownTariffs().mid(0, 4),
+                 (QStringList{"Na jistotu", "Na zisk", "20 Start HIT", "Relax"}));
+        QCOMPARE(Column(QStringLiteral("Tarif"), Qt::AccessibleDescriptionRole).front(),
+                 QStringLiteral("Nejlevnější tarif\nPaušál"));
+        // Relax 635,93 − Na jistotu 439,15 = 196,78.
+        QCOMPARE(SummaryText(),
+                 QStringLiteral("Nejlevnější paušál za 1 vyúčtování je „Na jistotu“: "
+                                "439,15\u00A0Kč, o 196,78\u00A0Kč méně než váš tarif „Relax“."));
+        QCOMPARE(int(chart->Bars().size()), 23);
+        QCOMPARE(chart->Bars().front().tariff, QStringLiteral("Na jistotu"));
+        QVERIFY(chart->Bars().front().cheapest);
+
+        ChooseKind(QStringLiteral("Všechny tarify"));
+        QCOMPARE(ShownTariffs().size(), TariffCount);
+        QCOMPARE(int(chart->Bars().size()), TariffCount);
     }
 
     void opensFromTheButtonAndByADrop()
@@ -241,18 +553,35 @@ private slots:
         QVERIFY(Bills() && Bills()->isVisible());
         QVERIFY(Find<QLabel>(Bills(), "BillsAbout")->text().startsWith("prvni.csv: 3 vyúčtování"));
 
-        const QString second = WriteFile(folder, QStringLiteral("druhy.csv"),
-                                         "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n");
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(second)});
-        QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
-                              Qt::NoModifier);
-        QApplication::sendEvent(Form1, &enter);
-        QVERIFY(enter.isAccepted());
-        QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(Form1, &drop);
+        const QString second = WriteFile(folder, QStringLiteral("druhy.csv"), WorkedMonth);
+        const auto drop = [](const QList<QUrl> &urls) {
+            QMimeData data;
+            data.setUrls(urls);
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(Form1, &enter);
+            if (!enter.isAccepted())
+                return false;
+            QDropEvent dropped(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                               Qt::NoModifier);
+            QApplication::sendEvent(Form1, &dropped);
+            return true;
+        };
+        QVERIFY(drop({QUrl::fromLocalFile(second)}));
         QVERIFY(Find<QLabel>(Bills(), "BillsAbout")->text().startsWith("druhy.csv: 1 vyúčtování"));
-        QCOMPARE(Column(QStringLiteral("Tarif")).front(), QStringLiteral("Go Quatro"));
+        QCOMPARE(ShownTariffs().front(), QStringLiteral("Go Quatro"));
+
+        // Two files at once: neither opens, and the user is told why.
+        const auto boxes = CollectMessageBoxes([&] {
+            QVERIFY(drop({QUrl::fromLocalFile(first), QUrl::fromLocalFile(second)}));
+        });
+        QCOMPARE(boxes.size(), 1);
+        QCOMPARE(boxes[0].icon, QMessageBox::Critical);
+        QCOMPARE(boxes[0].text, QStringLiteral("Najednou lze otevřít jen jeden soubor s "
+                                               "vyúčtováním, přetaženo jich bylo 2."));
+        QVERIFY(Find<QLabel>(Bills(), "BillsAbout")->text().startsWith("druhy.csv: 1 vyúčtování"));
+        // What is no local file is not taken at all.
+        QVERIFY(!drop({QUrl(QStringLiteral("https://example.invalid/a.csv"))}));
     }
 
     // The calculation's rates: saved rates in force price the bills as they price the window.
@@ -261,10 +590,9 @@ private slots:
         Windows windows("[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n");
         windows.ShowMain();
         QTemporaryDir folder;
-        OpenWithCtrlO(
-            WriteFile(folder, QStringLiteral("b.csv"), "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"));
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
         // Relax at 1,5 a minute in its own network's peak: 635,93 − 10 × (10,4 − 1,5) = 546,93.
-        const QStringList tariffs = Column(QStringLiteral("Tarif"));
+        const QStringList tariffs = ShownTariffs();
         QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[tariffs.indexOf("Relax")],
                  QStringLiteral("546,93"));
     }
@@ -283,8 +611,10 @@ private slots:
         QCOMPARE(copied.size(), TariffCount + 1);
         QCOMPARE(copied[0], QStringLiteral("Operátor\tTarif\tleden\túnor\tbřezen\tCelkem "
                                            "(Kč)\tRozdíl (Kč)\tPořadí"));
-        QCOMPARE(copied[1].split('\t')[1], Column(QStringLiteral("Tarif"))[0]);
-        QCOMPARE(copied[1].split('\t')[5], Column(QStringLiteral("Celkem (Kč)"))[0]);
+        QCOMPARE(copied[1].split('\t')[1], ShownTariffs()[0]);
+        // Exact numbers, as the window shows them to the haléř.
+        QVERIFY(std::abs(Number(copied[1].split('\t')[5]) -
+                         Number(Column(QStringLiteral("Celkem (Kč)"))[0])) <= 0.005);
 
         const QString saved = folder.filePath(QStringLiteral("export"));
         Bills()->SetSaveDialog([&](QWidget *, const QString &, const QString &suggested,
@@ -303,7 +633,7 @@ private slots:
         QVERIFY(lines.contains(QStringLiteral("Počet vyúčtování;3")));
     }
 
-    void chartsTheTotals()
+    void chartsTheTotalsOfTheFileOpenNow()
     {
         Windows windows;
         windows.ShowMain();
@@ -314,9 +644,16 @@ private slots:
         QVERIFY(chart && chart->isVisible());
         QVERIFY(QApplication::activeModalWidget() == nullptr);
         QCOMPARE(int(chart->Bars().size()), TariffCount);
-        QCOMPARE(chart->Bars().front().tariff, Column(QStringLiteral("Tarif")).front());
+        QCOMPARE(chart->Bars().front().tariff, ShownTariffs().front());
         QCOMPARE(chart->Bars().front().priceText, Column(QStringLiteral("Celkem (Kč)")).front());
         QVERIFY(chart->Title().join(' ').contains(QStringLiteral("za 3 vyúčtování")));
+        // Another file: the open chart shows its bars, not the old ones.
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("druhy.csv"), WorkedMonth + WorkedMonth));
+        QCOMPARE(chart->Bars().front().tariff, QStringLiteral("Go Quatro"));
+        QCOMPARE(chart->Bars().front().priceText, QStringLiteral("818,60"));
+        QCOMPARE(chart->Bars()[1].priceText, QStringLiteral("878,30"));
+        QCOMPARE(chart->Title().front(), QStringLiteral("Ceny tarifů v Kč za 2 vyúčtování"));
+        QCOMPARE(chart->Title()[1], QStringLiteral("Soubor: druhy.csv"));
     }
 };
 

@@ -136,14 +136,17 @@ int main(int argc, char **argv)
         ok &= Save(Form1, out.filePath("main-profile.png"));
     }
     {
-        // A year of bills as a Czech spreadsheet saves it, opened with "Vyúčtování…".
+        // A year of bills as a Czech spreadsheet saves it, opened with "Vyúčtování…", "Relax"
+        // mine.
         QTemporaryDir folder;
         const QString path = folder.filePath(QStringLiteral("vyuctovani-2026.csv"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
         file.write("měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n");
-        const char *const months[] = {"leden", "únor", "březen", "duben", "květen", "červen"};
-        for (int m = 0; m < 6; ++m)
+        const char *const months[] = {"leden",  "únor",   "březen",   "duben",
+                                      "květen", "červen", "červenec", "srpen",
+                                      "září",   "říjen",  "listopad", "prosinec"};
+        for (int m = 0; m < 12; ++m)
             file.write(QStringLiteral("%1;%2;20;30;5;0;%3;0;0;7;1;0;0;3;%4\n")
                            .arg(QString::fromUtf8(months[m]))
                            .arg(8 + m * 2)
@@ -151,6 +154,7 @@ int main(int argc, char **argv)
                            .arg(20 + m * 4)
                            .toUtf8());
         file.close();
+        WriteMyTariffSetting(QStringLiteral("Er"));
         Windows windows;
         Form1->move(40, 30);
         windows.ShowMain();
