@@ -501,141 +501,139 @@ TEST(MyTariff, SavingAsMoney)
     EXPECT_EQ(MoneySavingText(Summarize(totals), PositionOf(calculation, "Er"), 12, ','),
               QString::fromUtf16(u"Na zisk ušetří oproti tarifu Relax 9\u00A0631,24\u00A0Kč za 12 "
                                  u"vyúčtování"));
-    namespace
-    {
+}
 
-    // 30 totals in display order, each dearer than any set below (20 000 and up), with a few set:
-    // position (0 Relax, 9 Go Quatro, 17 Na zisk, 18 Oskarta, 29 Twist SMS) and total.
-    std::array<double, TariffCount>
-    Totals(std::initializer_list<std::pair<std::size_t, double>> set)
-    {
-        std::array<double, TariffCount> prices{};
-        for (std::size_t i = 0; i < prices.size(); ++i)
-            prices[i] = 20'000.0 + static_cast<double>(i);
-        for (const auto &[position, price] : set)
-            prices[position] = price;
-        return prices;
-    }
+namespace
+{
 
-    constexpr std::size_t Relax = 0, GoQuatro = 9, NaZisk = 17, Oskarta = 18, TwistSms = 29;
+// 30 totals in display order, each dearer than any set below (20 000 and up), with a few set:
+// position (0 Relax, 9 Go Quatro, 17 Na zisk, 18 Oskarta, 29 Twist SMS) and total.
+std::array<double, TariffCount> Totals(std::initializer_list<std::pair<std::size_t, double>> set)
+{
+    std::array<double, TariffCount> prices{};
+    for (std::size_t i = 0; i < prices.size(); ++i)
+        prices[i] = 20'000.0 + static_cast<double>(i);
+    for (const auto &[position, price] : set)
+        prices[position] = price;
+    return prices;
+}
 
-    } // namespace
+constexpr std::size_t Relax = 0, GoQuatro = 9, NaZisk = 17, Oskarta = 18, TwistSms = 29;
 
-    TEST(Ranking, OneKindAloneIsRankedAmongItself)
-    {
-        // Na zisk (a contract) is the cheapest of all; among the prepaid cards Oskarta is, then
-        // Go Quatro; Go Original (position 8) the dearest of Eurotel's cards.
-        const auto prices = Totals({{NaZisk, 100}, {Oskarta, 200}, {GoQuatro, 300}});
-        const Summary prepaid = Summarize(prices, TariffKind::Prepaid);
-        EXPECT_EQ(prepaid.ranking.count, 7u);
-        // The seven cards cheapest first, then the contracts in display order (the last at 26,
-        // before Twist Standart).
-        EXPECT_EQ((std::array{prepaid.ranking.order[0], prepaid.ranking.order[1],
-                              prepaid.ranking.order[2], prepaid.ranking.order[6],
-                              prepaid.ranking.order[7], prepaid.ranking.order[29]}),
-                  (std::array<std::size_t, 6>{Oskarta, GoQuatro, 8, TwistSms, Relax, 26}));
-        EXPECT_EQ(prepaid.lines[Oskarta].rank, 1);
-        EXPECT_TRUE(prepaid.lines[Oskarta].cheapest);
-        EXPECT_EQ(prepaid.lines[GoQuatro].rank, 2);
-        EXPECT_EQ(prepaid.lines[GoQuatro].difference, 100);
-        EXPECT_TRUE(prepaid.lines[GoQuatro].cheapestOfOperator); // Eurotel's cheapest card
-        EXPECT_EQ(prepaid.lines[TwistSms].rank, 7);
-        // Na zisk is no card: not shown, not ranked, not marked.
-        EXPECT_FALSE(prepaid.lines[NaZisk].ranked);
-        EXPECT_EQ(prepaid.lines[NaZisk].rank, 0);
-        EXPECT_FALSE(prepaid.lines[NaZisk].cheapest || prepaid.lines[NaZisk].cheapestOfOperator);
-        EXPECT_TRUE(prepaid.lines[Oskarta].ranked);
+} // namespace
 
-        const Summary contracts = Summarize(prices, TariffKind::Contract);
-        EXPECT_EQ(contracts.ranking.count, 23u);
-        EXPECT_TRUE(contracts.lines[NaZisk].cheapest);
-        EXPECT_EQ(contracts.lines[Relax].rank, 2); // 20 000, the cheapest contract after Na zisk
-        EXPECT_FALSE(contracts.lines[Oskarta].ranked);
-        // Without a kind all 30 are ranked, as before.
-        const Summary all = Summarize(prices);
-        EXPECT_EQ(all.ranking.count, 30u);
-        EXPECT_EQ(all.lines[Oskarta].rank, 2);
-    }
+TEST(Ranking, OneKindAloneIsRankedAmongItself)
+{
+    // Na zisk (a contract) is the cheapest of all; among the prepaid cards Oskarta is, then
+    // Go Quatro; Go Original (position 8) the dearest of Eurotel's cards.
+    const auto prices = Totals({{NaZisk, 100}, {Oskarta, 200}, {GoQuatro, 300}});
+    const Summary prepaid = Summarize(prices, TariffKind::Prepaid);
+    EXPECT_EQ(prepaid.ranking.count, 7u);
+    // The seven cards cheapest first, then the contracts in display order (the last at 26,
+    // before Twist Standart).
+    EXPECT_EQ(
+        (std::array{prepaid.ranking.order[0], prepaid.ranking.order[1], prepaid.ranking.order[2],
+                    prepaid.ranking.order[6], prepaid.ranking.order[7], prepaid.ranking.order[29]}),
+        (std::array<std::size_t, 6>{Oskarta, GoQuatro, 8, TwistSms, Relax, 26}));
+    EXPECT_EQ(prepaid.lines[Oskarta].rank, 1);
+    EXPECT_TRUE(prepaid.lines[Oskarta].cheapest);
+    EXPECT_EQ(prepaid.lines[GoQuatro].rank, 2);
+    EXPECT_EQ(prepaid.lines[GoQuatro].difference, 100);
+    EXPECT_TRUE(prepaid.lines[GoQuatro].cheapestOfOperator); // Eurotel's cheapest card
+    EXPECT_EQ(prepaid.lines[TwistSms].rank, 7);
+    // Na zisk is no card: not shown, not ranked, not marked.
+    EXPECT_FALSE(prepaid.lines[NaZisk].ranked);
+    EXPECT_EQ(prepaid.lines[NaZisk].rank, 0);
+    EXPECT_FALSE(prepaid.lines[NaZisk].cheapest || prepaid.lines[NaZisk].cheapestOfOperator);
+    EXPECT_TRUE(prepaid.lines[Oskarta].ranked);
 
-    TEST(BillsSummary, TheCheapestItsAverageAndTheSavingAgainstMine)
-    {
-        const SeparatorScope comma(QLatin1Char(','));
-        const auto sentence = [](const std::array<double, TariffCount> &prices, std::size_t bills,
-                                 std::optional<std::size_t> mine,
-                                 std::optional<TariffKind> kind = std::nullopt) {
-            return BillsSummaryText(Summarize(prices, kind), bills, mine, kind);
-        };
-        const auto year = Totals({{NaZisk, 10230.825}, {Relax, 19862.06}, {Oskarta, 15000}});
-        const struct {
-            QString got;
-            const char16_t *expected;
-        } cases[] = {
-            // 10 230,825 / 12 = 852,568 75; 19 862,06 − 10 230,825 = 9 631,235.
-            {sentence(year, 12, Relax),
-             u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
-             u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč měsíčně), "
-             u"o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
-            {sentence(year, 12, std::nullopt), u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
-                                               u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč "
-                                               u"měsíčně)."},
-            {sentence(year, 12, NaZisk),
-             u"Nejlevnější za 12 vyúčtování je váš tarif „Na zisk“: "
-             u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč měsíčně)."},
-            // One bill: its total is the month's, no average.
-            {sentence(Totals({{GoQuatro, 409.3}}), 1, Relax),
-             u"Nejlevnější za 1 vyúčtování je „Go Quatro“: 409,30\u00A0Kč, o "
-             u"19\u00A0590,70\u00A0Kč "
-             u"méně než váš tarif „Relax“."},
-            // Ties: every one of them, mine among them by its name.
-            {sentence(Totals({{GoQuatro, 409.3}, {TwistSms, 409.3}}), 1, TwistSms),
-             u"Nejlevnější za 1 vyúčtování jsou „Go Quatro“ a váš tarif „Twist SMS“: "
-             u"409,30\u00A0Kč."},
-            {sentence(Totals({{GoQuatro, 1500}, {NaZisk, 1500}, {TwistSms, 1500}}), 3,
-                      std::nullopt),
-             u"Nejlevnější za 3 vyúčtování jsou „Go Quatro“, „Na zisk“ a „Twist SMS“: "
-             u"1\u00A0500,00\u00A0Kč (průměrně 500,00\u00A0Kč měsíčně)."},
-            // One kind alone: its cheapest, against mine of the other kind either way.
-            {sentence(year, 12, Relax, TariffKind::Prepaid),
-             u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
-             u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0862,06\u00A0Kč méně než váš "
-             u"tarif "
-             u"„Relax“."},
-            {sentence(year, 12, NaZisk, TariffKind::Prepaid),
-             u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
-             u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0769,18\u00A0Kč více než váš "
-             u"tarif "
-             u"„Na zisk“."},
-            {sentence(year, 12, Relax, TariffKind::Contract),
-             u"Nejlevnější paušál za 12 vyúčtování je „Na zisk“: 10\u00A0230,83\u00A0Kč (průměrně "
-             u"852,57\u00A0Kč měsíčně), o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
-            {sentence(Totals({{Oskarta, 300}, {Relax, 300}}), 2, Relax, TariffKind::Prepaid),
-             u"Nejlevnější předplacená karta za 2 vyúčtování je „Oskarta“: 300,00\u00A0Kč "
-             u"(průměrně "
-             u"150,00\u00A0Kč měsíčně), stejně jako váš tarif „Relax“."},
-            {sentence(Totals({{GoQuatro, 7}, {Oskarta, 7}}), 2, std::nullopt, TariffKind::Prepaid),
-             u"Nejlevnější předplacené karty za 2 vyúčtování jsou „Go Quatro“ a „Oskarta“: "
-             u"7,00 Kč (průměrně 3,50 Kč měsíčně)."},
-        };
-        for (const auto &c : cases)
-            EXPECT_EQ(c.got, QString::fromUtf16(c.expected));
-    }
+    const Summary contracts = Summarize(prices, TariffKind::Contract);
+    EXPECT_EQ(contracts.ranking.count, 23u);
+    EXPECT_TRUE(contracts.lines[NaZisk].cheapest);
+    EXPECT_EQ(contracts.lines[Relax].rank, 2); // 20 000, the cheapest contract after Na zisk
+    EXPECT_FALSE(contracts.lines[Oskarta].ranked);
+    // Without a kind all 30 are ranked, as before.
+    const Summary all = Summarize(prices);
+    EXPECT_EQ(all.ranking.count, 30u);
+    EXPECT_EQ(all.lines[Oskarta].rank, 2);
+}
 
-    TEST(BillsSummary, AllAtOnePriceAndNoBills)
-    {
-        const SeparatorScope comma(QLatin1Char(','));
-        std::array<double, TariffCount> same{};
-        same.fill(100);
-        EXPECT_EQ(BillsSummaryText(Summarize(same), 2, Relax, std::nullopt),
-                  QStringLiteral("Všechny tarify stojí za 2 vyúčtování stejně: 100,00\u00A0Kč "
-                                 "(průměrně 50,00\u00A0Kč měsíčně)."));
-        // The cards all at 300, mine a contract at 350.
-        std::array<double, TariffCount> cards = same;
-        for (std::size_t i = 0; i < cards.size(); ++i)
-            cards[i] = TariffsInDisplayOrder()[i]->kind == TariffKind::Prepaid ? 300 : 350 + i;
-        EXPECT_EQ(
-            BillsSummaryText(Summarize(cards, TariffKind::Prepaid), 2, Relax, TariffKind::Prepaid),
-            QStringLiteral("Všechny předplacené karty stojí za 2 vyúčtování stejně: "
-                           "300,00\u00A0Kč (průměrně 150,00\u00A0Kč měsíčně), o 50,00\u00A0Kč "
-                           "méně než váš tarif „Relax“."));
-        EXPECT_EQ(BillsSummaryText(Summarize(same), 0, Relax, std::nullopt), QString());
-    }
+TEST(BillsSummary, TheCheapestItsAverageAndTheSavingAgainstMine)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const auto sentence = [](const std::array<double, TariffCount> &prices, std::size_t bills,
+                             std::optional<std::size_t> mine,
+                             std::optional<TariffKind> kind = std::nullopt) {
+        return BillsSummaryText(Summarize(prices, kind), bills, mine, kind);
+    };
+    const auto year = Totals({{NaZisk, 10230.825}, {Relax, 19862.06}, {Oskarta, 15000}});
+    const struct {
+        QString got;
+        const char16_t *expected;
+    } cases[] = {
+        // 10 230,825 / 12 = 852,568 75; 19 862,06 − 10 230,825 = 9 631,235.
+        {sentence(year, 12, Relax), u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
+                                    u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč měsíčně), "
+                                    u"o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
+        {sentence(year, 12, std::nullopt), u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
+                                           u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč "
+                                           u"měsíčně)."},
+        {sentence(year, 12, NaZisk), u"Nejlevnější za 12 vyúčtování je váš tarif „Na zisk“: "
+                                     u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč měsíčně)."},
+        // One bill: its total is the month's, no average.
+        {sentence(Totals({{GoQuatro, 409.3}}), 1, Relax),
+         u"Nejlevnější za 1 vyúčtování je „Go Quatro“: 409,30\u00A0Kč, o "
+         u"19\u00A0590,70\u00A0Kč "
+         u"méně než váš tarif „Relax“."},
+        // Ties: every one of them, mine among them by its name.
+        {sentence(Totals({{GoQuatro, 409.3}, {TwistSms, 409.3}}), 1, TwistSms),
+         u"Nejlevnější za 1 vyúčtování jsou „Go Quatro“ a váš tarif „Twist SMS“: "
+         u"409,30\u00A0Kč."},
+        {sentence(Totals({{GoQuatro, 1500}, {NaZisk, 1500}, {TwistSms, 1500}}), 3, std::nullopt),
+         u"Nejlevnější za 3 vyúčtování jsou „Go Quatro“, „Na zisk“ a „Twist SMS“: "
+         u"1\u00A0500,00\u00A0Kč (průměrně 500,00\u00A0Kč měsíčně)."},
+        // One kind alone: its cheapest, against mine of the other kind either way.
+        {sentence(year, 12, Relax, TariffKind::Prepaid),
+         u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
+         u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0862,06\u00A0Kč méně než váš "
+         u"tarif "
+         u"„Relax“."},
+        {sentence(year, 12, NaZisk, TariffKind::Prepaid),
+         u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
+         u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0769,18\u00A0Kč více než váš "
+         u"tarif "
+         u"„Na zisk“."},
+        {sentence(year, 12, Relax, TariffKind::Contract),
+         u"Nejlevnější paušál za 12 vyúčtování je „Na zisk“: 10\u00A0230,83\u00A0Kč (průměrně "
+         u"852,57\u00A0Kč měsíčně), o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
+        {sentence(Totals({{Oskarta, 300}, {Relax, 300}}), 2, Relax, TariffKind::Prepaid),
+         u"Nejlevnější předplacená karta za 2 vyúčtování je „Oskarta“: 300,00\u00A0Kč "
+         u"(průměrně "
+         u"150,00\u00A0Kč měsíčně), stejně jako váš tarif „Relax“."},
+        {sentence(Totals({{GoQuatro, 7}, {Oskarta, 7}}), 2, std::nullopt, TariffKind::Prepaid),
+         u"Nejlevnější předplacené karty za 2 vyúčtování jsou „Go Quatro“ a „Oskarta“: "
+         u"7,00 Kč (průměrně 3,50 Kč měsíčně)."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf16(c.expected));
+}
+
+TEST(BillsSummary, AllAtOnePriceAndNoBills)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    std::array<double, TariffCount> same{};
+    same.fill(100);
+    EXPECT_EQ(BillsSummaryText(Summarize(same), 2, Relax, std::nullopt),
+              QStringLiteral("Všechny tarify stojí za 2 vyúčtování stejně: 100,00\u00A0Kč "
+                             "(průměrně 50,00\u00A0Kč měsíčně)."));
+    // The cards all at 300, mine a contract at 350.
+    std::array<double, TariffCount> cards = same;
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        cards[i] = TariffsInDisplayOrder()[i]->kind == TariffKind::Prepaid ? 300 : 350 + i;
+    EXPECT_EQ(
+        BillsSummaryText(Summarize(cards, TariffKind::Prepaid), 2, Relax, TariffKind::Prepaid),
+        QStringLiteral("Všechny předplacené karty stojí za 2 vyúčtování stejně: "
+                       "300,00\u00A0Kč (průměrně 150,00\u00A0Kč měsíčně), o 50,00\u00A0Kč "
+                       "méně než váš tarif „Relax“."));
+    EXPECT_EQ(BillsSummaryText(Summarize(same), 0, Relax, std::nullopt), QString());
+}
