@@ -522,7 +522,7 @@ constexpr std::size_t Relax = 0, GoQuatro = 9, NaZisk = 17, Oskarta = 18, TwistS
 
 } // namespace
 
-TEST(Ranking, OneKindAloneIsRankedAmongItself)
+TEST(Ranking, OneKindAloneRanksTheTotalsOfBills)
 {
     // Na zisk (a contract) is the cheapest of all; among the prepaid cards Oskarta is, then
     // Go Quatro; Go Original (position 8) the dearest of Eurotel's cards.
