@@ -3,17 +3,10 @@
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
 #include "model/TariffFileErrors.h"
-#include "platform/FileReplace.h"
-#include "platform/IniFile.h"
 #include "report/Quoting.h"
-
-#include <QStandardPaths>
 
 namespace
 {
-
-// The settings file holds a few short values; anything larger is not the windows' file.
-constexpr std::size_t SettingsLimit = 1 << 20;
 
 std::optional<std::size_t> PositionOf(const Tariff &tariff)
 {
@@ -26,31 +19,25 @@ std::optional<std::size_t> PositionOf(const Tariff &tariff)
 }
 
 // The code the windows saved, read from the file's text without QSettings: QSettings opens the
-// file without asking what it is (a FIFO in its place hangs it) and has no limit of size; its
-// lock file guards its writes, which a read of a whole file at once needs no guard against.
+// file without asking what it is (a FIFO in its place hangs it) and has no limit of size.
 std::optional<std::size_t> SettingOfTheWindows(QString &warning)
 {
-    const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                         QLatin1Char('/') + Utf8(MyTariffSettingsFile);
-    FileContent content = ReadSmallFile(path, SettingsLimit);
+    const QString path = MyTariffSettingsPath();
+    const StoredMyTariff stored = ReadStoredMyTariff(path);
     const auto without = [&](const QString &reason) -> std::optional<std::size_t> {
         warning =
             QStringLiteral("%1: můj tarif nelze zjistit: %2; počítá se bez něj").arg(path, reason);
         return std::nullopt;
     };
-    if (content.absent)
-        return std::nullopt;
-    if (content.failure)
-        return without(TariffFileReason(*content.failure));
-    const IniText text(std::move(content.bytes));
-    const QString code = text.ReadString(MyTariffSection, MyTariffKey, QString()).trimmed();
-    if (code.isEmpty())
+    if (stored.failure)
+        return without(TariffFileReason(*stored.failure));
+    if (stored.code.isEmpty())
         return std::nullopt;
     for (const Tariff &tariff : Tariffs()) {
-        if (Utf8(tariff.code) == code)
+        if (Utf8(tariff.code) == stored.code)
             return PositionOf(tariff);
     }
-    return without(QStringLiteral("kód %1 není kód žádného tarifu").arg(Quoted(code)));
+    return without(QStringLiteral("kód %1 není kód žádného tarifu").arg(Quoted(stored.code)));
 }
 
 } // namespace

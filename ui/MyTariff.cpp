@@ -1,9 +1,9 @@
 #include "ui/MyTariff.h"
 
 #include "model/Catalogue.h"
+#include "model/MyTariffSetting.h"
 #include "model/TariffFileErrors.h"
 #include "platform/FileReplace.h"
-#include "platform/IniFile.h"
 #include "ui/ErrorReport.h"
 
 #include <QActionGroup>
@@ -14,7 +14,6 @@
 #include <QLockFile>
 #include <QMenu>
 #include <QSettings>
-#include <QStandardPaths>
 #include <array>
 #include <cerrno>
 #include <optional>
@@ -23,8 +22,7 @@
 namespace
 {
 
-constexpr std::string_view Section = "Vysledky", KeyName = "MujTarif";
-const QString Key = QStringLiteral("Vysledky/MujTarif");
+const QString Key = Utf8(MyTariffSection) + QLatin1Char('/') + Utf8(MyTariffKey);
 // A save of settings takes milliseconds; a lock held longer belongs to a program that is
 // stopped or stuck, and the user is not kept waiting for it.
 constexpr int LockWaitMs = 1000;
@@ -69,21 +67,15 @@ const Tariff *TariffOfCode(const QString &code)
 
 } // namespace
 
-QString ProgramSettingsPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-           QStringLiteral("/Rodaro/Sazbomer.conf");
-}
-
 StoredTariffCode ReadTariffCode(const QString &path)
 {
-    const FileContent content = ReadBetweenSaves(path);
-    if (content.failure && !content.absent)
+    StoredMyTariff stored = ReadStoredMyTariff(path);
+    if (stored.failure)
         return {{},
                 QStringLiteral("Soubor s nastavením „%1“ nelze číst: %2. Váš tarif proto není "
                                "vybrán.")
-                    .arg(path, TariffFileReason(*content.failure))};
-    return {IniText(content.bytes).ReadString(Section, KeyName, {}), {}};
+                    .arg(path, TariffFileReason(*stored.failure))};
+    return {std::move(stored.code), {}};
 }
 
 QString WriteTariffCode(const QString &path, const QString &code)

@@ -1,17 +1,16 @@
 #pragma once
 
+#include "model/MyTariffSetting.h"
+
 #include <QObject>
 
 class QMenu;
 class QWidget;
 struct Tariff;
 
-// The program's own settings file: ~/.config/Rodaro/Sazbomer.conf.
-[[nodiscard]] QString ProgramSettingsPath();
-
 // My tariff's code as the settings file at `path` keeps it (key MujTarif in [Vysledky]), or
-// why the file could not be read (in Czech; empty when it was read or does not exist). The
-// file is read as the tariff file is: a FIFO, socket or device in its place is never opened.
+// why the file could not be read (in Czech; empty when it was read or does not exist), as
+// ReadStoredMyTariff reads it.
 struct StoredTariffCode {
     QString code;
     QString problem;
@@ -33,7 +32,7 @@ class MyTariff : public QObject
 public:
     // Reads the setting (`path`, by default the program's settings file); an unknown or empty
     // code is no tariff.
-    explicit MyTariff(QObject *parent = nullptr, QString path = ProgramSettingsPath());
+    explicit MyTariff(QObject *parent = nullptr, QString path = MyTariffSettingsPath());
 
     // The chosen tariff, or null when none is chosen.
     [[nodiscard]] const Tariff *Get() const { return tariff_; }

@@ -158,18 +158,21 @@ TEST(Breakdown, ToolTipOfATariffTiedForTheCheapest)
               QStringLiteral("1. nejlevnější z 30\n"
                              "stejně levný jako „Go Original“, „Go Quatro“, „Oskarta“, "
                              "„Twist Standart“ a „Twist SMS“\n"
-                             "Celkem: 0\u00A0Kč"));
+                             "Celkem: 0\u00A0Kč\n"
+                             "Druh tarifu: předplacená karta"));
     EXPECT_EQ(ResultToolTip(nothing, summary, PositionOf(nothing, "Ego")),
               QStringLiteral("1. nejlevnější z 30\n"
                              "stejně levný jako „Go Quatro“, „Go Fun“, „Oskarta“, "
                              "„Twist Standart“ a „Twist SMS“\n"
-                             "Celkem: 0\u00A0Kč"));
+                             "Celkem: 0\u00A0Kč\n"
+                             "Druh tarifu: předplacená karta"));
     // The first dearer one: Odepiš, its fee of 10,5 Kč and nothing else.
     EXPECT_EQ(ResultToolTip(nothing, summary, PositionOf(nothing, "Oo")),
               QStringLiteral("7. nejlevnější z 30\n"
                              "o 10,5\u00A0Kč dražší než „Go Original“\n"
                              "Měsíční paušál: 10,5\u00A0Kč\n"
-                             "Celkem: 10,5\u00A0Kč"));
+                             "Celkem: 10,5\u00A0Kč\n"
+                             "Druh tarifu: paušál"));
 
     // Two tied: Optimum Plus and SMS/Data (display positions 3 and 7) each name the other.
     std::array<double, TariffCount> prices{};

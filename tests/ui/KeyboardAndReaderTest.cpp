@@ -151,7 +151,8 @@ void KeyboardAndReaderTest::eachTariffIsMetOnceWithItsPrice()
                     "Pevná síť, špička: 1 × 9,9 Kč = 9,9 Kč\n"
                     "WAP: 3 × 2,7 Kč = 8,1 Kč\n"
                     "SMS: 25 × 3,3 Kč = 82,5 Kč\n"
-                    "Celkem: 409,3 Kč"));
+                    "Celkem: 409,3 Kč\n"
+                    "Druh tarifu: předplacená karta"));
         // The groups are still there, by their operators' names.
         for (const char *group : {"Eurotel", "Oskar", "T-Mobile"})
             QCOMPARE(named(QString::fromLatin1(group)).role, QAccessible::Grouping);
@@ -218,7 +219,8 @@ void KeyboardAndReaderTest::tabAndArrowsStepThroughThePrices()
                                       "Pevná síť, špička: 1 × 10,4 Kč = 10,4 Kč\n"
                                       "WAP: 3 × 2,84 Kč = 8,52 Kč\n"
                                       "SMS: 25 × 2,63 Kč = 65,75 Kč\n"
-                                      "Celkem: 635,93 Kč"));
+                                      "Celkem: 635,93 Kč\n"
+                                      "Druh tarifu: paušál"));
         const std::pair<Qt::Key, const char *> steps[] = {
             {Qt::Key_Up, "Relax"},       {Qt::Key_Down, "Relax Plus"},
             {Qt::Key_Right, "Optimum"},  {Qt::Key_Left, "Relax Plus"},
