@@ -1,7 +1,7 @@
 #pragma once
 
+#include "bills/BillsError.h"
 #include "model/Usage.h"
-#include "platform/Exception.h"
 
 #include <QChar>
 #include <QString>
@@ -14,26 +14,6 @@ struct Bill {
     QString label;      // empty when the file has no label column
     UsageRecord usage;  // the 14 quantities
     long long line = 0; // 1-based line number in the file
-};
-
-// A fault of a bills file: where (the file, the line, the field by its number, 0 for the whole
-// line) and what. Message() is the whole text, e.g.
-//   "vyuctovani.csv:5: sloupec 4 (Oskar, špička): „1.5x“ není číslo"
-//   "vyuctovani.csv:7: řádek má 16 polí, čekáno 14 nebo 15"
-class BillsError : public Exception
-{
-public:
-    BillsError(QString message, long long line, int field)
-        : Exception(std::move(message)), line_(line), field_(field)
-    {
-    }
-
-    [[nodiscard]] long long Line() const { return line_; }
-    [[nodiscard]] int Field() const { return field_; }
-
-private:
-    long long line_;
-    int field_;
 };
 
 // What the bytes of a bills file were read as.
