@@ -184,15 +184,16 @@ void BillsReader::Interpreter::TakeRow()
         Accept(std::move(read));
         return;
     }
-    const QByteArray label = read.bill.label.toUtf8();
     const bool unlike = IsMonthLabel(lastLabel_.toUtf8().toStdString(), lastDateLabel_) &&
-                        !IsMonthLabel(label.toStdString(), read.dateLabel);
-    pending_.push_back({std::move(read), match, sums_.Text(match), unlike});
-    if (pending_.size() > MostPending) {
+                        !IsMonthLabel(read.bill.label.toUtf8().toStdString(), read.dateLabel);
+    // A row labelled as the bills are is a bill that follows the rows before it; whether it is
+    // the last one, the next rows tell.
+    while (!pending_.empty() && (!unlike || pending_.size() >= MostPending)) {
         NoteLikeSummary(pending_.front());
         Accept(std::move(pending_.front().row));
         pending_.pop_front();
     }
+    pending_.push_back({std::move(read), match, sums_.Text(match), unlike});
 }
 
 // Rows after the last bill that repeat the bills' sum or mean: summaries when not labelled as
@@ -210,8 +211,7 @@ void BillsReader::Interpreter::AtTheEnd()
         }
         notes_.Add(row.bill.line,
                    RowText(row.bill.line, row.bill.label.toUtf8().toStdString()) +
-                       QStringLiteral("rovná se %1, může to být souhrnný řádek; čten jako "
-                                      "vyúčtování")
+                       QStringLiteral("může to být %1, čten jako vyúčtování")
                            .arg(pending.matchText));
         Accept(std::move(pending.row));
     }
@@ -226,8 +226,7 @@ void BillsReader::Interpreter::NoteLikeSummary(const PendingRow &pending)
         return;
     const Bill &bill = pending.row.bill;
     notes_.Add(bill.line, RowText(bill.line, bill.label.toUtf8().toStdString()) +
-                              QStringLiteral("rovná se %1, může to být souhrnný řádek; čten jako "
-                                             "vyúčtování")
+                              QStringLiteral("může to být %1, čten jako vyúčtování")
                                   .arg(pending.matchText));
 }
 
@@ -301,11 +300,11 @@ void BillsReader::Interpreter::TakeHeader()
             throw LineFault(named->fault);
         columns_ = named->columns;
         if (!named->leftOut.isEmpty())
-            notes_.Add(row_.line, Place(row_.line) + QStringLiteral(": ") + named->leftOut);
+            notes_.Add(row_.line, RowText(row_.line, {}) + named->leftOut);
         return;
     }
-    notes_.Add(row_.line, Place(row_.line) +
-                              QStringLiteral(": záhlaví nejmenuje žádný sloupec minut (jako %1), "
+    notes_.Add(row_.line, RowText(row_.line, {}) +
+                              QStringLiteral("záhlaví nejmenuje žádný sloupec minut (jako %1), "
                                              "sloupce čteny podle pořadí")
                                   .arg(Quoted(FieldCaption(0))));
     switch (LabelsByPosition(row_.cells, true, rows_.GivesEveryField())) {
