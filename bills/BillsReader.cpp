@@ -209,10 +209,10 @@ void BillsReader::Interpreter::AtTheEnd()
                            pending.matchText + QStringLiteral(", není vyúčtování"));
             continue;
         }
-        notes_.Add(row.bill.line,
-                   RowText(row.bill.line, row.bill.label.toUtf8().toStdString()) +
-                       QStringLiteral("může to být %1, čten jako vyúčtování")
-                           .arg(pending.matchText));
+        notes_.Add(
+            row.bill.line,
+            RowText(row.bill.line, row.bill.label.toUtf8().toStdString()) +
+                QStringLiteral("může to být %1, čten jako vyúčtování").arg(pending.matchText));
         Accept(std::move(pending.row));
     }
     pending_.clear();
@@ -225,17 +225,18 @@ void BillsReader::Interpreter::NoteLikeSummary(const PendingRow &pending)
     if (!pending.labelUnlikeBills)
         return;
     const Bill &bill = pending.row.bill;
-    notes_.Add(bill.line, RowText(bill.line, bill.label.toUtf8().toStdString()) +
-                              QStringLiteral("může to být %1, čten jako vyúčtování")
-                                  .arg(pending.matchText));
+    notes_.Add(bill.line,
+               RowText(bill.line, bill.label.toUtf8().toStdString()) +
+                   QStringLiteral("může to být %1, čten jako vyúčtování").arg(pending.matchText));
 }
 
 void BillsReader::Interpreter::Accept(ReadRow row)
 {
     if (billCount_ == MostBills)
-        throw FieldFault(row.bill.line, 0,
-                         QStringLiteral("soubor má víc než 1 000 000 vyúčtování, víc jich "
-                                        "program nečte"));
+        throw FieldFault(
+            row.bill.line, 0,
+            QStringLiteral("soubor má víc než 1\u00A0000\u00A0000 vyúčtování, víc jich "
+                           "program nečte"));
     ++billCount_;
     sums_.Add(row.quantities, row.bill.line);
     lastLabel_ = row.bill.label;
@@ -256,15 +257,22 @@ QString BillsReader::Interpreter::RowText(long long line, std::string_view label
 void BillsReader::Interpreter::LeaveOutSummary(const QString &why)
 {
     Places places{};
-    QString what = why;
+    QString what;
     if (const std::optional<Quantities> quantities =
             columns_ ? TryQuantities(places) : std::nullopt) {
-        if (const BillSums::Match match = sums_.Compare(*quantities, places);
-            match != BillSums::Match::None)
-            what = sums_.Text(match);
+        // The rows still waiting to be told may be bills: with them first, then without.
+        BillSums withPending = sums_;
+        for (const PendingRow &pending : pending_)
+            withPending.Add(pending.row.quantities, pending.row.bill.line);
+        for (const BillSums *sums : {&withPending, &sums_}) {
+            if (const BillSums::Match match = sums->Compare(*quantities, places);
+                match != BillSums::Match::None && what.isEmpty()) {
+                what = sums->Text(match);
+            }
+        }
     }
     if (what.isEmpty())
-        what = QStringLiteral("souhrnný řádek");
+        what = why.isEmpty() ? QStringLiteral("souhrnný řádek") : why;
     notes_.Add(row_.line,
                RowText(row_.line, LabelText()) + what + QStringLiteral(", není vyúčtování"));
 }

@@ -45,7 +45,7 @@ bool IsSummaryLabel(std::string_view utf8)
         return false;
     const QString folded = FoldedUtf8(utf8);
     return std::any_of(SummaryWords.begin(), SummaryWords.end(), [&folded](const char *word) {
-        const QLatin1String summary(word);
+        const QString summary = QString::fromUtf8(word);
         return folded == summary ||
                (folded.startsWith(summary) && folded.at(summary.size()) == QLatin1Char(' '));
     });
