@@ -19,7 +19,6 @@ namespace
 {
 
 constexpr int QuotedChars = 40;
-constexpr std::size_t MostPending = 4;
 
 [[nodiscard]] QString FromUtf8(std::string_view text)
 {
@@ -33,30 +32,13 @@ constexpr std::size_t MostPending = 4;
         count >= 1 && count <= 4 ? QStringLiteral("pole") : QStringLiteral("polí"));
 }
 
-// A row read as a bill, with what tells a summary: how exactly its quantities were written and
-// whether its label is one of a month.
-struct ReadRow {
-    Bill bill;
-    Quantities quantities{};
-    Places places{};
-    bool dateLabel = false; // the label is a spreadsheet's date cell
-};
-
-// A row that holds the sum or the mean of the bills above it: a summary if no bill follows.
-struct PendingRow {
-    ReadRow row;
-    BillSums::Match match;
-    QString matchText;
-    bool labelUnlikeBills; // the bills are labelled by month, this row is not
-};
-
 } // namespace
 
 class BillsReader::Interpreter
 {
 public:
     Interpreter(SheetRowSource &rows, QString name)
-        : rows_(rows), name_(std::move(name)), notes_(name_)
+        : rows_(rows), name_(std::move(name)), notes_(name_), summaries_(notes_)
     {
     }
 
@@ -84,19 +66,16 @@ public:
 private:
     bool ReadBill(Bill &bill);
     void TakeRow();
-    void AtTheEnd();
     void TakeHeader();
     [[nodiscard]] bool IsHeader() const;
     [[nodiscard]] Columns LayoutOfFirstBill() const;
     [[nodiscard]] std::string_view LabelText() const;
     [[nodiscard]] bool IsFormulaRow() const;
-    void LeaveOutSummary(const QString &why);
     void CheckFieldCount() const;
     [[nodiscard]] ReadRow ReadBillRow();
     [[nodiscard]] std::optional<Quantities> TryQuantities(Places &places) const;
+    void LeaveOutSummary(const QString &why);
     [[nodiscard]] double QuantityOf(int index, int &places);
-    void Accept(ReadRow row);
-    void NoteLikeSummary(const PendingRow &pending);
 
     [[nodiscard]] bool LastFieldBlank() const
     {
@@ -106,7 +85,6 @@ private:
     [[nodiscard]] BillsError LineFault(const QString &what) const;
     [[nodiscard]] BillsError FieldFault(long long line, int column, const QString &what) const;
     [[nodiscard]] BillsError CountFault() const;
-    [[nodiscard]] QString RowText(long long line, std::string_view label) const;
 
     SheetRowSource &rows_;
     QString name_;
@@ -118,28 +96,32 @@ private:
     char mark_ = '\0';
     long long markLine_ = 0;
     int markColumn_ = 0;
-    BillSums sums_;
-    QString lastLabel_; // of the last bill
-    bool lastDateLabel_ = false;
     long long billCount_ = 0;
-    std::deque<PendingRow> pending_;
-    std::deque<Bill> ready_;
     bool ended_ = false;
     ReaderNotes notes_;
+    SummaryRows summaries_;
+    std::deque<ReadRow> ready_;
     std::optional<BillsError> failure_;
 };
 
 bool BillsReader::Interpreter::ReadBill(Bill &bill)
 {
     while (ready_.empty() && !ended_) {
-        if (rows_.Next(row_))
+        if (rows_.Next(row_)) {
             TakeRow();
-        else
-            AtTheEnd();
+        } else {
+            ended_ = true;
+            summaries_.End(ready_);
+        }
     }
     if (ready_.empty())
         return false;
-    bill = std::move(ready_.front());
+    if (billCount_ == MostBills)
+        throw FieldFault(ready_.front().bill.line, 0,
+                         QStringLiteral("soubor má víc než 1\u00A0000\u00A0000 vyúčtování, víc "
+                                        "jich program nečte"));
+    ++billCount_;
+    bill = std::move(ready_.front().bill);
     ready_.pop_front();
     return true;
 }
@@ -173,108 +155,14 @@ void BillsReader::Interpreter::TakeRow()
         return;
     }
     CheckFieldCount();
-    ReadRow read = ReadBillRow();
-    const BillSums::Match match = sums_.Compare(read.quantities, read.places);
-    if (match == BillSums::Match::None) {
-        while (!pending_.empty()) { // a bill follows: they were bills
-            NoteLikeSummary(pending_.front());
-            Accept(std::move(pending_.front().row));
-            pending_.pop_front();
-        }
-        Accept(std::move(read));
-        return;
-    }
-    const bool unlike = IsMonthLabel(lastLabel_.toUtf8().toStdString(), lastDateLabel_) &&
-                        !IsMonthLabel(read.bill.label.toUtf8().toStdString(), read.dateLabel);
-    // A row labelled as the bills are is a bill that follows the rows before it; whether it is
-    // the last one, the next rows tell.
-    while (!pending_.empty() && (!unlike || pending_.size() >= MostPending)) {
-        NoteLikeSummary(pending_.front());
-        Accept(std::move(pending_.front().row));
-        pending_.pop_front();
-    }
-    pending_.push_back({std::move(read), match, sums_.Text(match), unlike});
-}
-
-// Rows after the last bill that repeat the bills' sum or mean: summaries when not labelled as
-// the bills are, otherwise bills that may be summaries.
-void BillsReader::Interpreter::AtTheEnd()
-{
-    ended_ = true;
-    for (PendingRow &pending : pending_) {
-        const ReadRow &row = pending.row;
-        if (pending.labelUnlikeBills) {
-            notes_.Add(row.bill.line,
-                       RowText(row.bill.line, row.bill.label.toUtf8().toStdString()) +
-                           pending.matchText + QStringLiteral(", není vyúčtování"));
-            continue;
-        }
-        notes_.Add(
-            row.bill.line,
-            RowText(row.bill.line, row.bill.label.toUtf8().toStdString()) +
-                QStringLiteral("může to být %1, čten jako vyúčtování").arg(pending.matchText));
-        Accept(std::move(pending.row));
-    }
-    pending_.clear();
-}
-
-// A row that repeats a sum or a mean but has a bill after it: a note when it is labelled unlike
-// the bills, where it may be a summary between them.
-void BillsReader::Interpreter::NoteLikeSummary(const PendingRow &pending)
-{
-    if (!pending.labelUnlikeBills)
-        return;
-    const Bill &bill = pending.row.bill;
-    notes_.Add(bill.line,
-               RowText(bill.line, bill.label.toUtf8().toStdString()) +
-                   QStringLiteral("může to být %1, čten jako vyúčtování").arg(pending.matchText));
-}
-
-void BillsReader::Interpreter::Accept(ReadRow row)
-{
-    if (billCount_ == MostBills)
-        throw FieldFault(
-            row.bill.line, 0,
-            QStringLiteral("soubor má víc než 1\u00A0000\u00A0000 vyúčtování, víc jich "
-                           "program nečte"));
-    ++billCount_;
-    sums_.Add(row.quantities, row.bill.line);
-    lastLabel_ = row.bill.label;
-    lastDateLabel_ = row.dateLabel;
-    ready_.push_back(std::move(row.bill));
-}
-
-// "vyuctovani.csv: řádek 16 „Průměr“: "
-QString BillsReader::Interpreter::RowText(long long line, std::string_view label) const
-{
-    const QString text = FromUtf8(Trimmed(label));
-    return QStringLiteral("%1: řádek %2%3: ")
-        .arg(name_)
-        .arg(line)
-        .arg(text.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(text, QuotedChars));
+    summaries_.Offer(ReadBillRow(), ready_);
 }
 
 void BillsReader::Interpreter::LeaveOutSummary(const QString &why)
 {
     Places places{};
-    QString what;
-    if (const std::optional<Quantities> quantities =
-            columns_ ? TryQuantities(places) : std::nullopt) {
-        // The rows still waiting to be told may be bills: with them first, then without.
-        BillSums withPending = sums_;
-        for (const PendingRow &pending : pending_)
-            withPending.Add(pending.row.quantities, pending.row.bill.line);
-        for (const BillSums *sums : {&withPending, &sums_}) {
-            if (const BillSums::Match match = sums->Compare(*quantities, places);
-                match != BillSums::Match::None && what.isEmpty()) {
-                what = sums->Text(match);
-            }
-        }
-    }
-    if (what.isEmpty())
-        what = why.isEmpty() ? QStringLiteral("souhrnný řádek") : why;
-    notes_.Add(row_.line,
-               RowText(row_.line, LabelText()) + what + QStringLiteral(", není vyúčtování"));
+    const std::optional<Quantities> quantities = columns_ ? TryQuantities(places) : std::nullopt;
+    summaries_.LeaveOut(row_.line, Trimmed(LabelText()), quantities, places, why);
 }
 
 // The label column's cell, or the first cell where no label column is known.
@@ -308,13 +196,13 @@ void BillsReader::Interpreter::TakeHeader()
             throw LineFault(named->fault);
         columns_ = named->columns;
         if (!named->leftOut.isEmpty())
-            notes_.Add(row_.line, RowText(row_.line, {}) + named->leftOut);
+            notes_.AddRow(row_.line, {}, named->leftOut);
         return;
     }
-    notes_.Add(row_.line, RowText(row_.line, {}) +
-                              QStringLiteral("záhlaví nejmenuje žádný sloupec minut (jako %1), "
-                                             "sloupce čteny podle pořadí")
-                                  .arg(Quoted(FieldCaption(0))));
+    notes_.AddRow(row_.line, {},
+                  QStringLiteral("záhlaví nejmenuje žádný sloupec minut (jako %1), "
+                                 "sloupce čteny podle pořadí")
+                      .arg(Quoted(FieldCaption(0))));
     switch (LabelsByPosition(row_.cells, true, rows_.GivesEveryField())) {
     case LabelColumn::Yes:
         columns_ = ColumnsByPosition(true);

@@ -1,5 +1,7 @@
 #include "bills/ReaderNotes.h"
 
+#include "report/Quoting.h"
+
 #include <algorithm>
 
 void LineList::Add(long long line)
@@ -24,6 +26,15 @@ QString LineList::Text() const
         text += (unlisted_ <= 4 ? QStringLiteral(" a další %1") : QStringLiteral(" a dalších %1"))
                     .arg(unlisted_);
     return text;
+}
+
+void ReaderNotes::AddRow(long long line, const QString &label, const QString &what)
+{
+    const QString trimmed = label.trimmed();
+    Add(line, QStringLiteral("%1: řádek %2%3: %4")
+                  .arg(name_)
+                  .arg(line)
+                  .arg(trimmed.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(trimmed), what));
 }
 
 void ReaderNotes::Add(long long line, QString text)

@@ -31,11 +31,13 @@ public:
     explicit ReaderNotes(QString name) : name_(std::move(name)) {}
 
     void AddEmptyRow(long long line) { emptyRows_.Add(line); }
-    // `text`: the whole note, "vyuctovani.csv: řádek 16 …"
-    void Add(long long line, QString text);
+    // "vyuctovani.csv: řádek 16 „Průměr“: " + `what`; without the label where it is empty.
+    void AddRow(long long line, const QString &label, const QString &what);
     [[nodiscard]] QStringList Texts() const;
 
 private:
+    void Add(long long line, QString text);
+
     static constexpr std::size_t MostKept = 50;
     QString name_;
     LineList emptyRows_;

@@ -104,3 +104,76 @@ QString BillSums::Text(Match match) const
                ? QStringLiteral("%1 řádku %2").arg(what).arg(firstLine_)
                : QStringLiteral("%1 řádků %2–%3").arg(what).arg(firstLine_).arg(lastLine_);
 }
+
+void SummaryRows::Release(ReadRow row, std::deque<ReadRow> &bills)
+{
+    sums_.Add(row.quantities, row.bill.line);
+    lastLabel_ = row.bill.label;
+    lastDateLabel_ = row.dateLabel;
+    bills.push_back(std::move(row));
+}
+
+// The first row that waits has a bill after it.
+void SummaryRows::Settle(std::deque<ReadRow> &bills)
+{
+    Waiting &first = waiting_.front();
+    if (first.unlikeBills)
+        notes_.AddRow(first.row.bill.line, first.row.bill.label,
+                      QStringLiteral("může to být %1, čten jako vyúčtování").arg(first.match));
+    Release(std::move(first.row), bills);
+    waiting_.pop_front();
+}
+
+void SummaryRows::Offer(ReadRow row, std::deque<ReadRow> &bills)
+{
+    const BillSums::Match match = sums_.Compare(row.quantities, row.places);
+    if (match == BillSums::Match::None) {
+        while (!waiting_.empty())
+            Settle(bills);
+        Release(std::move(row), bills);
+        return;
+    }
+    const bool unlike = IsMonthLabel(lastLabel_.toUtf8().toStdString(), lastDateLabel_) &&
+                        !IsMonthLabel(row.bill.label.toUtf8().toStdString(), row.dateLabel);
+    while (!waiting_.empty() && (!unlike || waiting_.size() >= MostWaiting))
+        Settle(bills);
+    waiting_.push_back({std::move(row), sums_.Text(match), unlike});
+}
+
+void SummaryRows::End(std::deque<ReadRow> &bills)
+{
+    for (Waiting &waiting : waiting_) {
+        const Bill &bill = waiting.row.bill;
+        if (waiting.unlikeBills) {
+            notes_.AddRow(bill.line, bill.label,
+                          waiting.match + QStringLiteral(", není vyúčtování"));
+            continue;
+        }
+        notes_.AddRow(bill.line, bill.label,
+                      QStringLiteral("může to být %1, čten jako vyúčtování").arg(waiting.match));
+        Release(std::move(waiting.row), bills);
+    }
+    waiting_.clear();
+}
+
+void SummaryRows::LeaveOut(long long line, std::string_view label,
+                           const std::optional<Quantities> &quantities, const Places &places,
+                           const QString &why)
+{
+    QString what;
+    if (quantities) {
+        // The rows that wait may be bills: with them first, then without.
+        BillSums withWaiting = sums_;
+        for (const Waiting &waiting : waiting_)
+            withWaiting.Add(waiting.row.quantities, waiting.row.bill.line);
+        for (const BillSums *sums : {&withWaiting, &sums_}) {
+            const BillSums::Match match = sums->Compare(*quantities, places);
+            if (match != BillSums::Match::None && what.isEmpty())
+                what = sums->Text(match);
+        }
+    }
+    if (what.isEmpty())
+        what = why.isEmpty() ? QStringLiteral("souhrnný řádek") : why;
+    notes_.AddRow(line, QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
+                  what + QStringLiteral(", není vyúčtování"));
+}

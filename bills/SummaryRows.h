@@ -1,10 +1,14 @@
 #pragma once
 
+#include "bills/BillsReader.h"
 #include "bills/Quantities.h"
+#include "bills/ReaderNotes.h"
 #include "model/Usage.h"
 
 #include <QString>
 #include <array>
+#include <deque>
+#include <optional>
 #include <string_view>
 
 // What tells a summary row of a table of bills from a bill.
@@ -41,4 +45,50 @@ private:
     long long count_ = 0;
     long long firstLine_ = 0;
     long long lastLine_ = 0;
+};
+
+// A row read as a bill, with what tells a summary: how exactly its quantities were written and
+// whether its label is a spreadsheet's date.
+struct ReadRow {
+    Bill bill;
+    Quantities quantities{};
+    Places places{};
+    bool dateLabel = false;
+};
+
+// Tells the rows that repeat the bills' sum or mean. Such a row waits until the next rows tell
+// whether a bill follows: one labelled as the bills are counts as a bill that follows the rows
+// before it. At the end, the rows that wait are summaries when labelled unlike the bills (which
+// are labelled by month), else bills with a note; a row that waits and has a bill after it is a
+// bill, with a note where it is labelled unlike the bills. At most a few rows wait.
+class SummaryRows
+{
+public:
+    explicit SummaryRows(ReaderNotes &notes) : notes_(notes) {}
+
+    // A row read as a bill; the bills it settles go to `bills`, in the order of their lines.
+    void Offer(ReadRow row, std::deque<ReadRow> &bills);
+    void End(std::deque<ReadRow> &bills);
+    // A row left out for its label or its formulas: its note, saying what it sums or averages
+    // where its quantities (when they all read) tell.
+    void LeaveOut(long long line, std::string_view label,
+                  const std::optional<Quantities> &quantities, const Places &places,
+                  const QString &why);
+
+private:
+    struct Waiting {
+        ReadRow row;
+        QString match; // "průměr řádků 2–13"
+        bool unlikeBills;
+    };
+    static constexpr std::size_t MostWaiting = 4;
+
+    void Settle(std::deque<ReadRow> &bills);
+    void Release(ReadRow row, std::deque<ReadRow> &bills);
+
+    ReaderNotes &notes_;
+    BillSums sums_;
+    QString lastLabel_; // of the last bill
+    bool lastDateLabel_ = false;
+    std::deque<Waiting> waiting_;
 };
