@@ -60,6 +60,7 @@ public:
 
     [[nodiscard]] bool HasLabels() const { return columns_ && columns_->label >= 0; }
     [[nodiscard]] bool HasHeader() const { return hasHeader_; }
+    [[nodiscard]] bool NamesColumns() const { return namesColumns_; }
     [[nodiscard]] QChar DecimalMark() const { return QChar::fromLatin1(mark_); }
     [[nodiscard]] QStringList Notes() const { return notes_.Texts(); }
 
@@ -91,6 +92,7 @@ private:
     SheetRow row_;
     bool headerChecked_ = false;
     bool hasHeader_ = false;
+    bool namesColumns_ = false;
     bool labelsUndecided_ = false; // a header of 15 fields, the last empty: the first bill tells
     std::optional<Columns> columns_;
     char mark_ = '\0';
@@ -195,6 +197,7 @@ void BillsReader::Interpreter::TakeHeader()
         if (!named->fault.isEmpty())
             throw LineFault(named->fault);
         columns_ = named->columns;
+        namesColumns_ = true;
         if (!named->leftOut.isEmpty())
             notes_.AddRow(row_.line, {}, named->leftOut);
         return;
@@ -384,6 +387,11 @@ bool BillsReader::HasLabels() const
 bool BillsReader::HasHeader() const
 {
     return interpreter_->HasHeader();
+}
+
+bool BillsReader::NamesColumns() const
+{
+    return interpreter_->NamesColumns();
 }
 
 QChar BillsReader::DecimalMark() const

@@ -67,6 +67,8 @@ public:
 
     [[nodiscard]] bool HasLabels() const;
     [[nodiscard]] bool HasHeader() const;
+    // The header named the columns (rather than the columns read by position).
+    [[nodiscard]] bool NamesColumns() const;
     // The decimal mark found so far ('.' or ','; null until a number with one).
     [[nodiscard]] QChar DecimalMark() const;
 

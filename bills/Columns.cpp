@@ -210,16 +210,25 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
     }
     if (columns.label < 0 && firstQuantity > 0 && columns.RoleOf(0) == -2)
         columns.label = 0;
+    // The first few by name, the rest counted.
+    constexpr qsizetype MostNamed = 10;
     QStringList leftOut;
+    int unnamed = 0;
     for (int i = 0; i < width; ++i) {
         if (columns.RoleOf(i) != -2)
             continue;
+        if (leftOut.size() == MostNamed) {
+            ++unnamed;
+            continue;
+        }
         const std::string_view text = header[static_cast<std::size_t>(i)].text;
         leftOut << (Trimmed(text).empty()
                         ? QStringLiteral("%1 (bez názvu)").arg(i + 1)
                         : Quoted(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
                                      .trimmed()));
     }
+    if (unnamed > 0)
+        leftOut << QStringLiteral("%1 další").arg(unnamed);
     if (!leftOut.isEmpty())
         named.leftOut = ColumnsText(leftOut) + (leftOut.size() == 1 ? QStringLiteral(" vynechán")
                                                                     : QStringLiteral(" vynechány"));
