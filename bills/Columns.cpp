@@ -24,12 +24,12 @@ constexpr std::array<Aliases, 3> LineAliases = {{
 }};
 struct BandAliases {
     Band band;
-    std::array<const char *, 2> names;
+    std::array<const char *, 3> names;
 };
 constexpr std::array<BandAliases, 3> BandNames = {{
-    {Band::Peak, {"spicka", nullptr}},
-    {Band::OffPeak, {"mimo spicku", "mimo spicka"}},
-    {Band::Night, {"noc", "nocni"}},
+    {Band::Peak, {"spicka", nullptr, nullptr}},
+    {Band::OffPeak, {"mimo spicku", "mimo spicka", "mimo"}},
+    {Band::Night, {"noc", "nocni", nullptr}},
 }};
 // The label column's captions, folded.
 constexpr std::array<const char *, 5> LabelCaptions = {"mesic", "obdobi", "datum", "popisek",
