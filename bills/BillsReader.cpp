@@ -25,13 +25,6 @@ constexpr int QuotedChars = 40;
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// "1 pole", "3 pole", "16 polí".
-[[nodiscard]] QString FieldCountText(std::size_t count)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(
-        count >= 1 && count <= 4 ? QStringLiteral("pole") : QStringLiteral("polí"));
-}
-
 } // namespace
 
 class BillsReader::Interpreter

@@ -1,5 +1,6 @@
 #include "bills/CsvRows.h"
 
+#include "model/Usage.h"
 #include "report/TextEncoding.h"
 
 #include <QByteArrayView>
@@ -9,7 +10,7 @@ namespace
 {
 
 constexpr int QuotedChars = 40;
-constexpr int FewestFields = 14;
+constexpr int FewestFields = InputFieldCount; // a table of bills has at least its quantities
 constexpr std::array<char, 3> Separators = {'\t', ';', ','};
 
 [[nodiscard]] bool IsAscii(std::string_view bytes)
@@ -25,37 +26,18 @@ constexpr std::array<char, 3> Separators = {'\t', ';', ','};
     return QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())).isValidUtf8();
 }
 
-// "1 pole", "3 pole", "16 polí".
-[[nodiscard]] QString FieldCountText(int count)
-{
-    return QStringLiteral("%1 %2").arg(count).arg(
-        count >= 1 && count <= 4 ? QStringLiteral("pole") : QStringLiteral("polí"));
-}
-
 } // namespace
-
-SheetFault CsvRows::Fault(int column, const QString &what) const
-{
-    return {line_, column, what};
-}
 
 void CsvRows::TakeByteOrderMark()
 {
+    using Bom = LineSource::Bom;
     bomTaken_ = true;
-    switch (lines_.ByteOrderMark()) {
-    case LineSource::Bom::None:
-        break;
-    case LineSource::Bom::Utf8:
-        encoding_ = BillsEncoding::Utf8;
-        utf8FromBom_ = true;
-        break;
-    case LineSource::Bom::Utf16LittleEndian:
-        encoding_ = BillsEncoding::Utf16LittleEndian;
-        break;
-    case LineSource::Bom::Utf16BigEndian:
-        encoding_ = BillsEncoding::Utf16BigEndian;
-        break;
-    }
+    const Bom bom = lines_.ByteOrderMark();
+    utf8FromBom_ = bom == Bom::Utf8;
+    encoding_ = bom == Bom::Utf8                ? BillsEncoding::Utf8
+                : bom == Bom::Utf16LittleEndian ? BillsEncoding::Utf16LittleEndian
+                : bom == Bom::Utf16BigEndian    ? BillsEncoding::Utf16BigEndian
+                                                : BillsEncoding::Ascii;
 }
 
 // A line beyond ASCII: UTF-8, or Windows-1250 when it is no UTF-8 and no line before it was.
@@ -122,12 +104,15 @@ char CsvRows::FindSeparator(std::string_view line)
                                .arg(FewestFields)
                                .arg(FewestFields + 1);
     if (mostSplit.count <= 1)
-        throw Fault(0, cannot + QStringLiteral(": není v něm tabulátor, středník ani čárka"));
-    throw Fault(0, cannot + QStringLiteral(" tabulátorem, středníkem ani čárkou: %1 na %2%3")
-                                .arg(names[most], FieldCountText(mostSplit.count),
-                                     mostSplit.fault.kind != FieldFault::Kind::None
-                                         ? QStringLiteral(", uvozovky nesedí")
-                                         : QString()));
+        throw SheetFault{line_, 0,
+                         cannot + QStringLiteral(": není v něm tabulátor, středník ani čárka")};
+    throw SheetFault{line_, 0,
+                     cannot + QStringLiteral(" tabulátorem, středníkem ani čárkou: %1 na %2%3")
+                                  .arg(names[most],
+                                       FieldCountText(static_cast<std::size_t>(mostSplit.count)),
+                                       mostSplit.fault.kind != FieldFault::Kind::None
+                                           ? QStringLiteral(", uvozovky nesedí")
+                                           : QString())};
 }
 
 // A line of UTF-8 or UTF-16 that is not: the first field that is not names it.
@@ -143,10 +128,10 @@ void CsvRows::CheckUtf8() const
     for (std::size_t i = 0; i < cells_.size(); ++i) {
         const std::string_view text = cells_[i].text;
         if (!IsUtf8(text))
-            throw Fault(static_cast<int>(i) + 1,
-                        QStringLiteral("„%1“ %2").arg(VisibleText(text, QuotedChars), what));
+            throw SheetFault{line_, static_cast<int>(i) + 1,
+                             QStringLiteral("„%1“ %2").arg(VisibleText(text, QuotedChars), what)};
     }
-    throw Fault(0, QStringLiteral("řádek %1").arg(what));
+    throw SheetFault{line_, 0, QStringLiteral("řádek %1").arg(what)};
 }
 
 bool CsvRows::Next(SheetRow &row)
@@ -161,9 +146,9 @@ bool CsvRows::Next(SheetRow &row)
     case LineSource::Status::End:
         return false;
     case LineSource::Status::TooLong:
-        throw Fault(0, QStringLiteral("řádek je delší než 64 KB"));
+        throw SheetFault{line_, 0, QStringLiteral("řádek je delší než 64 KB")};
     case LineSource::Status::ReadFailed:
-        throw Fault(0, QStringLiteral("čtení selhalo"));
+        throw SheetFault{line_, 0, QStringLiteral("čtení selhalo")};
     case LineSource::Status::Line:
         break;
     }
@@ -182,11 +167,12 @@ bool CsvRows::Next(SheetRow &row)
     case FieldFault::Kind::None:
         break;
     case FieldFault::Kind::Unclosed:
-        throw Fault(split.fault.column, QStringLiteral("uvozovky na začátku pole nejsou uzavřeny"));
+        throw SheetFault{line_, split.fault.column,
+                         QStringLiteral("uvozovky na začátku pole nejsou uzavřeny")};
     case FieldFault::Kind::TextAfterQuote:
-        throw Fault(split.fault.column,
-                    QStringLiteral("za uzavíracími uvozovkami následuje „%1“, ne oddělovač")
-                        .arg(VisibleText(split.fault.rest, QuotedChars)));
+        throw SheetFault{line_, split.fault.column,
+                         QStringLiteral("za uzavíracími uvozovkami následuje „%1“, ne oddělovač")
+                             .arg(VisibleText(split.fault.rest, QuotedChars))};
     }
     if (lineInvalid_)
         CheckUtf8();

@@ -49,7 +49,6 @@ private:
     [[nodiscard]] char FindSeparator(std::string_view line);
     [[nodiscard]] FieldSplit SplitCopy(std::string_view line, char separator);
     void CheckUtf8() const;
-    [[nodiscard]] SheetFault Fault(int column, const QString &what) const;
 
     LineSource lines_;
     long long line_ = 0;

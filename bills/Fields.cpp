@@ -88,3 +88,9 @@ bool IsBlank(std::string_view text)
 {
     return std::all_of(text.begin(), text.end(), IsBlankByte);
 }
+
+QString FieldCountText(std::size_t count)
+{
+    return QStringLiteral("%1 %2").arg(count).arg(
+        count >= 1 && count <= 4 ? QStringLiteral("pole") : QStringLiteral("polí"));
+}

@@ -36,3 +36,6 @@ FieldSplit SplitFields(char *line, std::size_t size, char separator, std::vector
 
 [[nodiscard]] std::string_view Trimmed(std::string_view text);
 [[nodiscard]] bool IsBlank(std::string_view text);
+
+// "1 pole", "3 pole", "16 polí".
+[[nodiscard]] QString FieldCountText(std::size_t count);

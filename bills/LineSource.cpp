@@ -20,11 +20,11 @@ std::size_t LineSource::Read(char *to, std::size_t count)
     return got;
 }
 
-// The raw block of UTF-16 in raw_ as UTF-8 after the unread bytes.
-void LineSource::Decode(std::size_t rawSize)
+// A block of UTF-16 as UTF-8 after the unread bytes (the decoder has taken `raw` before it writes).
+void LineSource::Decode(std::string_view raw)
 {
     char *const data = buffer_.get();
-    char *out = utf16_->Convert({raw_.get(), rawSize}, data + end_);
+    char *out = utf16_->Convert(raw, data + end_);
     if (ended_)
         out = utf16_->Finish(out);
     end_ = static_cast<std::size_t>(out - data);
@@ -46,9 +46,8 @@ void LineSource::ReadFirstBlock()
         utf16_.emplace(bigEndian ? TextDecoder::From::Utf16BigEndian
                                  : TextDecoder::From::Utf16LittleEndian);
         raw_ = std::make_unique_for_overwrite<char[]>(BlockSize);
-        std::memcpy(raw_.get(), data + 2, got - 2);
         end_ = 0;
-        Decode(got - 2);
+        Decode(head.substr(2));
     }
 }
 
@@ -79,7 +78,7 @@ void LineSource::Fill()
     Compact();
     MakeRoom(utf16_ ? TextDecoder::MaxOutput(BlockSize) : BlockSize);
     if (utf16_)
-        Decode(Read(raw_.get(), BlockSize));
+        Decode({raw_.get(), Read(raw_.get(), BlockSize)});
     else
         end_ += Read(buffer_.get() + end_, BlockSize);
 }

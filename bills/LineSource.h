@@ -6,6 +6,7 @@
 #include <istream>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 // The input as lines of bytes, read a block at a time; UTF-16 (after its byte order mark) becomes
 // UTF-8 on the way in, a UTF-8 byte order mark is dropped. Line ends: LF, CR LF or CR. Holds at
@@ -40,7 +41,7 @@ private:
     void MakeRoom(std::size_t room);
     std::size_t Read(char *to, std::size_t count);
     std::size_t FindLf();
-    void Decode(std::size_t rawSize);
+    void Decode(std::string_view raw);
 
     std::istream &in_;
     std::unique_ptr<char[]> buffer_;

@@ -3,6 +3,7 @@
 #include "bills/Columns.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 
 namespace
@@ -82,10 +83,13 @@ BillSums::Match BillSums::Compare(const Quantities &quantities, const Places &pl
         return Match::None;
     // Equal to the places written: within half a unit of the last place written, and within
     // what the arithmetic of the sums may have lost.
+    static constexpr std::array<long double, 16> HalfUnits = {
+        0.5L,  0.05L,  5e-3L,  5e-4L,  5e-5L,  5e-6L,  5e-7L,  5e-8L,
+        5e-9L, 5e-10L, 5e-11L, 5e-12L, 5e-13L, 5e-14L, 5e-15L, 5e-16L};
     const auto near = [&](long double expected, std::size_t i) {
-        const long double slack =
-            (places[i] >= WholeValue ? 0.0L : 0.5L * std::pow(10.0L, -places[i])) +
-            1e-9L * std::max(1.0L, std::fabs(expected));
+        const auto written = static_cast<std::size_t>(std::clamp(places[i], 0, 16));
+        const long double slack = (written < HalfUnits.size() ? HalfUnits[written] : 0.0L) +
+                                  1e-9L * std::max(1.0L, std::fabs(expected));
         return std::fabs(quantities[i] - expected) <= slack;
     };
     bool sum = true;

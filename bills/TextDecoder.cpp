@@ -3,34 +3,22 @@
 #include "bills/SheetRows.h"
 
 #include <cerrno>
-#include <iconv.h>
 
 namespace
 {
 
 const char *Name(TextDecoder::From from)
 {
-    switch (from) {
-    case TextDecoder::From::Windows1250:
-        return "WINDOWS-1250";
-    case TextDecoder::From::Utf16LittleEndian:
-        return "UTF-16LE";
-    case TextDecoder::From::Utf16BigEndian:
-        return "UTF-16BE";
-    }
-    return "";
-}
-
-iconv_t Converter(void *converter)
-{
-    return static_cast<iconv_t>(converter);
+    return from == TextDecoder::From::Windows1250      ? "WINDOWS-1250"
+           : from == TextDecoder::From::Utf16BigEndian ? "UTF-16BE"
+                                                       : "UTF-16LE";
 }
 
 } // namespace
 
 TextDecoder::TextDecoder(From from) : from_(from), converter_(iconv_open("UTF-8", Name(from)))
 {
-    if (converter_ == reinterpret_cast<void *>(-1))
+    if (converter_ == reinterpret_cast<iconv_t>(-1))
         throw SheetFault{0, 0,
                          QStringLiteral("kódování %1 nejde číst: knihovna C je nezná")
                              .arg(QLatin1String(Name(from)))};
@@ -38,7 +26,7 @@ TextDecoder::TextDecoder(From from) : from_(from), converter_(iconv_open("UTF-8"
 
 TextDecoder::~TextDecoder()
 {
-    iconv_close(Converter(converter_));
+    iconv_close(converter_);
 }
 
 char *TextDecoder::Convert(std::string_view bytes, char *out)
@@ -49,7 +37,7 @@ char *TextDecoder::Convert(std::string_view bytes, char *out)
     std::size_t inLeft = pending_.size();
     std::size_t outLeft = MaxOutput(inLeft);
     while (inLeft > 0) {
-        if (iconv(Converter(converter_), &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
+        if (iconv(converter_, &in, &inLeft, &out, &outLeft) != static_cast<size_t>(-1))
             break;
         if (errno != EILSEQ || inLeft < unit)
             break; // EINVAL: a character cut by the block's end waits for the next block

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iconv.h>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,6 @@ private:
     char *PutUnreadable(const char *unit, char *out) const;
 
     From from_;
-    void *converter_;
+    iconv_t converter_;
     std::string pending_; // the bytes not converted yet
 };

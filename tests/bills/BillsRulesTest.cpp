@@ -164,6 +164,53 @@ TEST(BillsSummaryRows, TheYearsCelkemAndPrumerRowsAreNoBills)
               PriceBills(monthsOnly, Name, rates, notes).Totals());
 }
 
+// The sheet the README shows, as a Czech spreadsheet saves it.
+TEST(BillsSummaryRows, TheReadmesSheet)
+{
+    std::istringstream in(
+        "Měsíc;Eurotel špička (min);Eurotel mimo špičku (min);Eurotel noc (min);Oskar špička "
+        "(min);Oskar mimo špičku (min);Oskar noc (min);T-Mobile špička (min);T-Mobile mimo špičku "
+        "(min);T-Mobile noc (min);Telecom špička (min);Telecom mimo špičku (min);Telecom noc "
+        "(min);WAP (min);SMS (ks);Poznámka\n"
+        "leden 2025;90;89;4;23;19;0;15;0;0;10;0;0;4;28;\n"
+        "únor 2025;137;21;29;30;8;0;17;0;0;3;0;0;1;111;\n"
+        "březen 2025;120;89;26;35;15;0;12;0;0;10;0;0;1;49;\n"
+        "duben 2025;141;39;27;33;12;0;23;0;0;0;0;0;5;119;\n"
+        "květen 2025;68;40;24;37;1;0;9;0;0;12;0;0;0;125;\n"
+        "červen 2025;170;54;15;38;12;0;22;0;0;12;0;0;3;70;\n"
+        "červenec 2025;1 120;76;29;8;11;0;3;0;0;0;0;0;1;83;dovolená\n"
+        "srpen 2025;87;53;21;27;9;0;13;0;0;8;0;0;3;93;\n"
+        "září 2025;104;88;18;26;18;0;7;0;0;14;0;0;2;107;\n"
+        "říjen 2025;177;23;27;17;19;0;21;0;0;11;0;0;1;109;\n"
+        "listopad 2025;170;61;17;36;18;0;3;0;0;11;0;0;5;47;\n"
+        "prosinec 2025;141;54;9;7;2;0;15;0;0;13;0;0;5;81;\n"
+        ";;;;;;;;;;;;;;;\n"
+        "Celkem;2 525;687;246;317;144;0;160;0;0;104;0;0;31;1 022;\n"
+        "Průměr;210,42;57,25;20,50;26,42;12;0;13,33;0;0;8,67;0;0;2,58;85,17;\n");
+    CsvRows rows(in);
+    BillsReader reader(rows, QStringLiteral("vyuctovani.csv"));
+    std::vector<Bill> bills;
+    Bill bill;
+    while (reader.Next(bill))
+        bills.push_back(bill);
+    ASSERT_EQ(bills.size(), 12U);
+    double eurotelPeak = 0;
+    double sms = 0;
+    for (const Bill &each : bills) {
+        eurotelPeak += each.usage.EurotelPeak;
+        sms += each.usage.SmsCount;
+    }
+    EXPECT_EQ(eurotelPeak, 2525.0); // its "Celkem" row
+    EXPECT_EQ(sms, 1022.0);
+    EXPECT_EQ(bills[6].label, QStringLiteral("červenec 2025"));
+    EXPECT_EQ(bills[6].usage.EurotelPeak, 1120.0);
+    EXPECT_EQ(reader.Notes(),
+              Texts({"vyuctovani.csv: řádek 1: sloupec „Poznámka“ vynechán",
+                     "vyuctovani.csv:14: prázdný řádek přeskočen",
+                     "vyuctovani.csv: řádek 15 „Celkem“: součet řádků 2–13, není vyúčtování",
+                     "vyuctovani.csv: řádek 16 „Průměr“: průměr řádků 2–13, není vyúčtování"}));
+}
+
 TEST(BillsSummaryRows, SummaryWordsWithTheirSuffixesAreNoBills)
 {
     const std::string bill = "leden;" + std::string("1;2;3;4;5;6;7;8;9;10;11;12;13;14\n");
