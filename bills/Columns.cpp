@@ -105,8 +105,10 @@ QString Folded(QStringView text)
     static const QRegularExpression bracketed(QStringLiteral(R"(\([^)]*\)|\[[^\]]*\])"));
     QString folded;
     bool space = false;
-    const QString decomposed =
-        text.toString().remove(bracketed).normalized(QString::NormalizationForm_D).toCaseFolded();
+    QString plain = text.toString();
+    if (plain.contains(QLatin1Char('(')) || plain.contains(QLatin1Char('[')))
+        plain.remove(bracketed);
+    const QString decomposed = plain.normalized(QString::NormalizationForm_D).toCaseFolded();
     for (const QChar c : decomposed) {
         if (c.category() == QChar::Mark_NonSpacing)
             continue;

@@ -52,18 +52,21 @@ bool IsSummaryLabel(std::string_view utf8)
     });
 }
 
-bool IsMonthLabel(std::string_view utf8, bool dateCell)
+bool IsMonthLabel(QStringView label, bool dateCell)
 {
     static const QRegularExpression numeric(QStringLiteral(
         R"(^(\d{1,2}\.\s*)?\d{1,2}\.\s*\d{2,4}$|^\d{1,2}\s*/\s*\d{2,4}$|^\d{4}\s*[-/.]\s*\d{1,2}(\s*[-/.]\s*\d{1,2})?$)"));
+    const QStringView text = label.trimmed();
     if (dateCell)
         return true;
-    const QString text =
-        QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())).trimmed();
-    if (numeric.match(text).hasMatch())
-        return true;
-    const QString folded = Folded(text);
-    const QString first = folded.section(QLatin1Char(' '), 0, 0);
+    if (text.isEmpty())
+        return false;
+    if (text.front().isDigit())
+        return numeric.match(text.toString()).hasMatch();
+    qsizetype end = 0;
+    while (end < text.size() && text[end].isLetter())
+        ++end;
+    const QString first = Folded(text.first(end));
     return std::any_of(Months.begin(), Months.end(),
                        [&first](const char *month) { return first == QLatin1String(month); });
 }
@@ -109,11 +112,12 @@ QString BillSums::Text(Match match) const
                : QStringLiteral("%1 řádků %2–%3").arg(what).arg(firstLine_).arg(lastLine_);
 }
 
-void SummaryRows::Release(ReadRow row, std::deque<ReadRow> &bills)
+void SummaryRows::Release(ReadRow row, std::optional<bool> month, std::deque<ReadRow> &bills)
 {
     sums_.Add(row.quantities, row.bill.line);
     lastLabel_ = row.bill.label;
     lastDateLabel_ = row.dateLabel;
+    lastByMonth_ = month;
     bills.push_back(std::move(row));
 }
 
@@ -124,7 +128,7 @@ void SummaryRows::Settle(std::deque<ReadRow> &bills)
     if (first.unlikeBills)
         notes_.AddRow(first.row.bill.line, first.row.bill.label,
                       QStringLiteral("může to být %1, čten jako vyúčtování").arg(first.match));
-    Release(std::move(first.row), bills);
+    Release(std::move(first.row), first.month, bills);
     waiting_.pop_front();
 }
 
@@ -134,14 +138,16 @@ void SummaryRows::Offer(ReadRow row, std::deque<ReadRow> &bills)
     if (match == BillSums::Match::None) {
         while (!waiting_.empty())
             Settle(bills);
-        Release(std::move(row), bills);
+        Release(std::move(row), std::nullopt, bills);
         return;
     }
-    const bool unlike = IsMonthLabel(lastLabel_.toUtf8().toStdString(), lastDateLabel_) &&
-                        !IsMonthLabel(row.bill.label.toUtf8().toStdString(), row.dateLabel);
+    if (!lastByMonth_)
+        lastByMonth_ = IsMonthLabel(lastLabel_, lastDateLabel_);
+    const bool month = IsMonthLabel(row.bill.label, row.dateLabel);
+    const bool unlike = *lastByMonth_ && !month;
     while (!waiting_.empty() && (!unlike || waiting_.size() >= MostWaiting))
         Settle(bills);
-    waiting_.push_back({std::move(row), sums_.Text(match), unlike});
+    waiting_.push_back({std::move(row), sums_.Text(match), unlike, month});
 }
 
 void SummaryRows::End(std::deque<ReadRow> &bills)
@@ -155,7 +161,7 @@ void SummaryRows::End(std::deque<ReadRow> &bills)
         }
         notes_.AddRow(bill.line, bill.label,
                       QStringLiteral("může to být %1, čten jako vyúčtování").arg(waiting.match));
-        Release(std::move(waiting.row), bills);
+        Release(std::move(waiting.row), waiting.month, bills);
     }
     waiting_.clear();
 }

@@ -6,6 +6,7 @@
 #include "model/Usage.h"
 
 #include <QString>
+#include <QStringView>
 #include <array>
 #include <deque>
 #include <optional>
@@ -19,7 +20,7 @@
 
 // "leden 2025", "Únor", "01/2025", "2025-01", "1.1.2025", "3/25": a label of a month or a day, as
 // bills are labelled; `dateCell`: a spreadsheet's date cell, always one.
-[[nodiscard]] bool IsMonthLabel(std::string_view utf8, bool dateCell);
+[[nodiscard]] bool IsMonthLabel(QStringView label, bool dateCell);
 
 using Quantities = std::array<double, InputFieldCount>;
 // How many places after the decimal mark each quantity was written with; WholeValue for a
@@ -80,15 +81,17 @@ private:
         ReadRow row;
         QString match; // "průměr řádků 2–13"
         bool unlikeBills;
+        bool month; // its label is a month's
     };
     static constexpr std::size_t MostWaiting = 4;
 
     void Settle(std::deque<ReadRow> &bills);
-    void Release(ReadRow row, std::deque<ReadRow> &bills);
+    void Release(ReadRow row, std::optional<bool> month, std::deque<ReadRow> &bills);
 
     ReaderNotes &notes_;
     BillSums sums_;
     QString lastLabel_; // of the last bill
     bool lastDateLabel_ = false;
+    std::optional<bool> lastByMonth_; // whether its label is a month's, once asked
     std::deque<Waiting> waiting_;
 };
