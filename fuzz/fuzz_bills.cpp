@@ -6,11 +6,15 @@
 // numbers (files of ASCII without quotes, the first 200 bills): each quantity is TryStrToFloat of
 // its field (read with the decimal mark the field holds), an empty or blank field or "-" is 0, the
 // label is the first field without its blanks; the lines split independently of the reader's code.
+// (Where a header names the columns, the bills are not checked against their lines.)
 
 #include "FuzzSupport.h"
 #include "bills/BillsReader.h"
+#include "bills/CsvRows.h"
 #include "model/Usage.h"
 #include "platform/Conversions.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <array>
@@ -131,12 +135,25 @@ HarnessOnly std::string_view Strip(std::string_view text)
     return text;
 }
 
+// A number with its thousands grouped by spaces ("1 120,5") without them.
+HarnessOnly QString Ungrouped(QString text)
+{
+    static const QRegularExpression grouped(
+        QStringLiteral(R"(^( *[-+]?)(\d{1,3})((?: \d{3})+)((?:[.,]\d*)?(?:[eE][-+]?\d+)? *)$)"));
+    const QRegularExpressionMatch match = grouped.match(text);
+    if (!match.hasMatch())
+        return text;
+    return match.captured(1) + match.captured(2) + match.captured(3).remove(QLatin1Char(' ')) +
+           match.captured(4);
+}
+
 HarnessOnly double Expected(std::string_view field)
 {
     const std::string_view stripped = Strip(field);
     if (stripped.empty() || stripped == "-")
         return 0.0;
-    const QString text = QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size()));
+    const QString text =
+        Ungrouped(QString::fromLatin1(field.data(), static_cast<qsizetype>(field.size())));
     const QChar mark = text.contains(u',') ? QChar(u',') : QChar(u'.');
     const std::optional<double> value = TryStrToFloat(text, mark);
     Check(value.has_value(), "a bill's quantity is a number", text);
@@ -150,9 +167,9 @@ HarnessOnly bool SameDouble(double a, double b)
 
 // Files of ASCII without quotes: the bill's fields by an independent split.
 HarnessOnly void CheckAgainstItsLine(const Bill &bill, std::string_view line,
-                                     const BillsReader &reader)
+                                     const BillsReader &reader, const CsvRows &rows)
 {
-    const SplitLine split = SplitAt(line, static_cast<char>(reader.Separator().unicode()));
+    const SplitLine split = SplitAt(line, static_cast<char>(rows.Separator().unicode()));
     const auto &fields = split.fields;
     const std::size_t first = reader.HasLabels() ? 1 : 0;
     Check(split.count >= first + InputFieldCount, "a bill has its fields",
@@ -196,7 +213,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool plain = IsAsciiWithoutQuotes(file);
 
     std::istringstream in(file);
-    BillsReader reader(in, Name);
+    CsvRows rows(in);
+    BillsReader reader(rows, Name);
     Bill bill;
     long long lastLine = 0;
     int checked = 0;
@@ -210,8 +228,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             for (const InputField &field : InputFields)
                 Check(std::isfinite(bill.usage.*field.target), "quantities are finite");
             Check(reader.HasLabels() || bill.label.isEmpty(), "a label only in a label column");
-            if (plain && checked++ < CheckedBills)
-                CheckAgainstItsLine(bill, lines.At(bill.line), reader);
+            if (plain && !reader.NamesColumns() && checked++ < CheckedBills)
+                CheckAgainstItsLine(bill, lines.At(bill.line), reader, rows);
         }
     } catch (const BillsError &error) {
         fault = error;
@@ -228,7 +246,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(fault->Field() >= 0, "a field number counts from 1");
         if (fault->Field() > 0 && plain && line <= lines.Count()) {
             const long long separators =
-                CountOf(lines.At(line), static_cast<char>(reader.Separator().unicode()));
+                CountOf(lines.At(line), static_cast<char>(rows.Separator().unicode()));
             Check(fault->Field() <= separators + 1, "a fault's field stands in its line",
                   fault->Message());
         }
@@ -244,7 +262,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     const QStringList notes = reader.Notes();
-    Check(notes.size() <= 2, "one note per kind");
+    Check(notes.size() <= 52, "at most 50 notes of rows, one of empty rows and one count");
     for (const QString &note : notes)
         CheckText(note, "a note is short and readable");
     return 0;

@@ -89,11 +89,12 @@ private slots:
     {
         QProcess process;
         process.setProcessChannelMode(QProcess::SeparateChannels);
-        process.start(QStringLiteral("/bin/sh"),
-                      {"-c", QStringLiteral("yes '1;2;3;4;5;6;7;8;9;10;11;12;13;14' | head -n "
-                                            "20000 | '%1' --defaults --bills - --format csv | "
-                                            "head -c 10 >/dev/null")
-                                 .arg(QStringLiteral(SAZBOMER_CLI_PATH))});
+        process.start(
+            QStringLiteral("/bin/sh"),
+            {"-c", QStringLiteral("seq 20000 | sed 's/$/;2;3;4;5;6;7;8;9;10;11;12;13;14/' "
+                                  "| '%1' --defaults --bills - --format csv | "
+                                  "head -c 10 >/dev/null")
+                       .arg(QStringLiteral(SAZBOMER_CLI_PATH))});
         QVERIFY(process.waitForFinished(60'000));
         QCOMPARE(process.readAllStandardError(), QByteArray());
     }

@@ -10,6 +10,7 @@
 #include "model/Profiles.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "report/Captions.h"
 #include "report/ResultTexts.h"
 #include "tests/common/SeparatorScope.h"
 
@@ -119,8 +120,8 @@ QByteArray BillsFile(const BillsLayout &layout)
         QStringList names;
         if (layout.labels)
             names << QStringLiteral("měsíc");
-        for (int i = 1; i <= InputFieldCount; ++i)
-            names << QStringLiteral("Q%1").arg(i);
+        for (std::size_t i = 0; i < InputFieldCount; ++i) // quoted: a caption holds a comma
+            names << QLatin1Char('"') + FieldCaption(i) + QLatin1Char('"');
         file += Line(names, layout.separator);
     }
     for (std::size_t m = 0; m < Months.size(); ++m) {
@@ -471,9 +472,9 @@ void CliTest::errors_data()
     QTest::newRow("a price beyond the range of numbers in a bill")
         << billsFile << row + "2026-02;1;1;1;1;1;1;1;1;1;1;1;1;1e308;1\n"
         << 1 << program + "bills.csv:2: Cena tarifu „Relax“ je mimo rozsah čísel.\n";
-    const QByteArray hugeSms = "0;;;;;;;;;;;;;3e307\n";
     QTest::newRow("a sum beyond the range of numbers")
-        << billsFile << hugeSms + hugeSms + hugeSms << 1
+        << billsFile
+        << QByteArray("0;;;;;;;;;;;;;3e307\n0;;;;;;;;;;;;;3.1e307\n0;;;;;;;;;;;;;3.2e307\n") << 1
         << program + "Součet tarifu „Relax“ je mimo rozsah čísel.\n";
     QTest::newRow("a quantity that is no number")
         << (QStringList{QStringLiteral("1"), QStringLiteral("1x")} + twelve) << QByteArray() << 1
@@ -788,8 +789,12 @@ void CliTest::labelsSurviveEveryFormat()
     const QStringList labels = {QStringLiteral("leden, únor"), QStringLiteral("\"zima\" 2026"),
                                 QStringLiteral("a\\b")};
     QByteArray bills;
-    for (const QString &label : labels)
-        bills += "\"" + QString(label).replace("\"", "\"\"").toUtf8() + "\";1;;;;;;;;;;;;;\n";
+    int minutes = 1; // 1, 2, 4: no bill the sum or the mean of those above it
+    for (const QString &label : labels) {
+        bills += "\"" + QString(label).replace("\"", "\"\"").toUtf8() + "\";" +
+                 QByteArray::number(minutes) + ";;;;;;;;;;;;;\n";
+        minutes *= 2;
+    }
     const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
     const QJsonObject json =
         QJsonDocument::fromJson(
