@@ -1,0 +1,127 @@
+#include "bills/Zip.h"
+
+#include "bills/BillsReader.h"
+
+#include <zip.h>
+
+namespace
+{
+
+QString Megabytes(qint64 bytes)
+{
+    return QStringLiteral("%1 MB").arg(bytes >> 20);
+}
+
+} // namespace
+
+ZipArchive::ZipArchive(QByteArray bytes, QString fileName, ZipLimits limits)
+    : bytes_(std::move(bytes)), fileName_(std::move(fileName)), limits_(limits)
+{
+    if (bytes_.size() > limits_.file)
+        Fail(QStringLiteral("soubor přesahuje %1").arg(Megabytes(limits_.file)));
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t *source = zip_source_buffer_create(bytes_.constData(),
+                                                    static_cast<zip_uint64_t>(bytes_.size()), 0,
+                                                    &error);
+    if (source != nullptr) {
+        zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
+        if (zip_ == nullptr)
+            zip_source_free(source);
+    }
+    zip_error_fini(&error);
+    if (zip_ == nullptr)
+        Fail(QStringLiteral("soubor není platný archiv zip"));
+    const zip_int64_t entries = zip_get_num_entries(zip_, 0);
+    counted_.assign(static_cast<std::size_t>(std::max<zip_int64_t>(entries, 0)), 0);
+}
+
+ZipArchive::~ZipArchive()
+{
+    if (zip_ != nullptr)
+        zip_discard(zip_);
+}
+
+void ZipArchive::Fail(const QString &what) const
+{
+    throw BillsError(QStringLiteral("%1: %2").arg(fileName_, what), 0, 0);
+}
+
+bool ZipArchive::Has(const QString &part) const
+{
+    return zip_name_locate(zip_, part.toUtf8().constData(), 0) >= 0;
+}
+
+// Whether an entry that inflates to `total` bytes stays within the limits.
+void ZipArchive::Check(std::int64_t index, qint64 total, bool kept) const
+{
+    const qint64 more = std::max<qint64>(total - counted_[static_cast<std::size_t>(index)], 0);
+    if (unpacked_ + more > limits_.unpacked)
+        Fail(QStringLiteral("rozbalený obsah přesahuje %1").arg(Megabytes(limits_.unpacked)));
+    if (kept && kept_ + more > limits_.kept)
+        Fail(QStringLiteral("rozbalený obsah přesahuje %1").arg(Megabytes(limits_.kept)));
+}
+
+// Counts what an entry has inflated to so far, once per entry however often it is read.
+void ZipArchive::Count(std::int64_t index, qint64 total, bool kept)
+{
+    Check(index, total, kept);
+    qint64 &counted = counted_[static_cast<std::size_t>(index)];
+    if (total <= counted)
+        return;
+    unpacked_ += total - counted;
+    if (kept)
+        kept_ += total - counted;
+    counted = total;
+}
+
+ZipArchive::Entry::Entry(ZipArchive &zip, const QString &part, bool kept)
+    : zip_(zip), part_(part), kept_(kept)
+{
+    index_ = zip_name_locate(zip.zip_, part.toUtf8().constData(), 0);
+    if (index_ < 0 || static_cast<std::size_t>(index_) >= zip.counted_.size())
+        zip.Fail(QStringLiteral("chybí část „%1“").arg(part));
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(zip.zip_, static_cast<zip_uint64_t>(index_), 0, &stat) != 0 ||
+        (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > static_cast<zip_uint64_t>(INT64_MAX))
+        zip.Fail(QStringLiteral("část „%1“ je poškozená").arg(part));
+    declared_ = static_cast<qint64>(stat.size);
+    zip.Check(index_, declared_, kept); // refused by its declared size before inflating
+    file_ = zip_fopen_index(zip.zip_, static_cast<zip_uint64_t>(index_), 0);
+    if (file_ == nullptr)
+        zip.Fail(QStringLiteral("část „%1“ nelze rozbalit (%2)")
+                     .arg(part, QString::fromUtf8(zip_strerror(zip.zip_))));
+}
+
+ZipArchive::Entry::~Entry()
+{
+    if (file_ != nullptr)
+        zip_fclose(file_);
+}
+
+qint64 ZipArchive::Entry::Read(char *to, qint64 size)
+{
+    const zip_int64_t n = zip_fread(file_, to, static_cast<zip_uint64_t>(size));
+    if (n < 0)
+        zip_.Fail(QStringLiteral("část „%1“ je poškozená (%2)")
+                      .arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
+    read_ += n;
+    zip_.Count(index_, read_, kept_);
+    if (read_ > declared_)
+        zip_.Fail(QStringLiteral("část „%1“ je delší, než udává archiv").arg(part_));
+    return n;
+}
+
+QByteArray ZipArchive::ReadSmall(const QString &part, qint64 limit)
+{
+    if (!Has(part))
+        return {};
+    Entry entry(*this, part, true);
+    QByteArray bytes(limit + 1, Qt::Uninitialized);
+    qint64 size = 0;
+    for (qint64 n; size <= limit && (n = entry.Read(bytes.data() + size, limit + 1 - size)) > 0;)
+        size += n;
+    bytes.truncate(size);
+    return bytes;
+}
