@@ -208,17 +208,26 @@ FormulaReach A1FormulaReach(QStringView formula, long long row, QStringView shee
             i = SkipQuoted(formula, i);
             continue;
         }
+        if (c == u'[' && i > 0 && IsNameChar(formula[i - 1])) { // Table1[[#This Row],[SMS]]
+            for (int depth = 0; i < formula.size(); ++i) {
+                depth += formula[i] == u'[';
+                depth -= formula[i] == u']';
+                if (depth == 0)
+                    break;
+            }
+            ++i;
+            continue;
+        }
         if (c == u'\'' || c == u'[') { // 'My sheet'!A1, [1]Sheet1!A1 (another workbook)
             const qsizetype end = c == u'[' ? formula.indexOf(u']', i) : SkipQuoted(formula, i);
             const qsizetype next = end < 0 ? formula.size() : end + (c == u'[');
-            const QString name = formula.mid(i + 1, next - i - 2).toString().replace(
-                QStringLiteral("''"), QStringLiteral("'"));
-            otherSheet = c == u'[' || name != sheet;
+            const QString name = formula.mid(i + 1, next - i - 2)
+                                     .toString()
+                                     .replace(QStringLiteral("''"), QStringLiteral("'"));
+            otherSheet = otherSheet || c == u'[' || name != sheet;
             i = next;
             if (i < formula.size() && formula[i] == u'!')
                 ++i;
-            else if (c == u'[') // a structured reference, Table1[Column]
-                reach.unknown = true;
             continue;
         }
         if (c == u'#') { // #REF!, #N/A
@@ -234,7 +243,7 @@ FormulaReach A1FormulaReach(QStringView formula, long long row, QStringView shee
         qsizetype end = TokenEnd(formula, i);
         const QStringView token = formula.mid(i, end - i);
         if (end < formula.size() && formula[end] == u'!') { // Sheet2!A1
-            otherSheet = token != sheet;
+            otherSheet = otherSheet || token != sheet;
             i = end + 1;
             continue;
         }

@@ -51,7 +51,7 @@ void OdsRows::Fail(long long row, const QString &what) const
 int OdsRows::FindSheet()
 {
     xml_ = std::make_unique<XmlPart>(*zip_, Content);
-    for (int index = 0; EnterTable(index); ++index) {
+    for (int index = 0; EnterTable(0); ++index) {
         long long repeat = 0;
         while (ReadRow(repeat, true))
             if (cells_.Numbers() >= InputFieldCount)

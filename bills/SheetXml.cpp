@@ -10,9 +10,9 @@ namespace
 
 constexpr qint64 BlockSize = 64 * 1024;
 
-constexpr std::array<const char *, 12> CzechMonths = {
-    "leden", "únor", "březen", "duben", "květen", "červen",
-    "červenec", "srpen", "září", "říjen", "listopad", "prosinec"};
+constexpr std::array<const char *, 12> CzechMonths = {"leden",  "únor",   "březen",   "duben",
+                                                      "květen", "červen", "červenec", "srpen",
+                                                      "září",   "říjen",  "listopad", "prosinec"};
 
 } // namespace
 

@@ -86,9 +86,9 @@ private:
         std::optional<FormulaReach> formula;
     };
     std::string texts_;
-    std::vector<Kept> kept_;        // each distinct cell once
+    std::vector<Kept> kept_;         // each distinct cell once
     std::vector<std::size_t> cells_; // the row's cells up to its last with something in it
     std::vector<SheetCell> out_;
-    long long emptyBefore_ = 0;     // empty cells after cells_, not yet stored
+    long long emptyBefore_ = 0; // empty cells after cells_, not yet stored
     long long numbers_ = 0;
 };

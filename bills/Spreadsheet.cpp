@@ -30,8 +30,8 @@ QByteArray ReadZipWhole(std::istream &in, std::string_view head, const QString &
     if (in.bad())
         throw BillsError(QStringLiteral("%1: soubor nelze přečíst").arg(name), 0, 0);
     if (bytes.size() > limit)
-        throw BillsError(QStringLiteral("%1: soubor přesahuje %2 MB").arg(name).arg(limit >> 20),
-                         0, 0);
+        throw BillsError(QStringLiteral("%1: soubor přesahuje %2 MB").arg(name).arg(limit >> 20), 0,
+                         0);
     return bytes;
 }
 
@@ -42,8 +42,8 @@ std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes, const QString 
     const QByteArray mimeType = zip->ReadSmall(QStringLiteral("mimetype"), 256);
     if (mimeType.startsWith(QByteArray(OdsMimeType.data(), OdsMimeType.size())))
         return std::make_unique<OdsRows>(std::move(zip));
-    if (mimeType.isEmpty() &&
-        (zip->Has(QStringLiteral("[Content_Types].xml")) || zip->Has(QStringLiteral("_rels/.rels"))))
+    if (mimeType.isEmpty() && (zip->Has(QStringLiteral("[Content_Types].xml")) ||
+                               zip->Has(QStringLiteral("_rels/.rels"))))
         return std::make_unique<XlsxRows>(std::move(zip));
     zip->Fail(QStringLiteral("soubor není tabulka OpenDocument ani Office Open XML"));
 }

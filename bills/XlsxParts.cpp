@@ -16,8 +16,11 @@ struct Relationship {
 // A relationship's target as a part's name, resolved against the folder of its source part.
 QString Resolve(const QString &folder, QStringView target)
 {
-    const QString path = target.startsWith(u'/') ? target.mid(1).toString()
-                                                 : folder + u'/' + target.toString();
+    const QString path = target.startsWith(u'/') || folder.isEmpty()
+                             ? target.toString()
+                             : folder + u'/' + target.toString();
+    if (path.startsWith(u'/'))
+        return QDir::cleanPath(path.mid(1));
     return QDir::cleanPath(path);
 }
 
@@ -32,7 +35,8 @@ QHash<QString, Relationship> ReadRelationships(ZipArchive &zip, const QString &p
 {
     const QString folder = FolderOf(part);
     const QString rels = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
-                         part.mid(folder.isEmpty() ? 0 : folder.size() + 1) + QStringLiteral(".rels");
+                         part.mid(folder.isEmpty() ? 0 : folder.size() + 1) +
+                         QStringLiteral(".rels");
     QHash<QString, Relationship> relationships;
     if (!zip.Has(rels))
         return relationships;
@@ -162,7 +166,8 @@ void XlsxWorkbook::ReadStyles(ZipArchive &zip, const QString &part)
         if (!xml.Xml().isStartElement())
             continue;
         if (name == u"numFmt")
-            codes.insert(xml.Attribute(u"numFmtId").toInt(), xml.Attribute(u"formatCode").toString());
+            codes.insert(xml.Attribute(u"numFmtId").toInt(),
+                         xml.Attribute(u"formatCode").toString());
         else if (name == u"xf" && cellStyles)
             formats.push_back(xml.Attribute(u"numFmtId").toInt());
     }

@@ -30,9 +30,9 @@ private:
     void ReadSharedStrings(ZipArchive &zip, const QString &part);
     void ReadStyles(ZipArchive &zip, const QString &part);
 
-    std::string strings_;                // every shared string, one after another
+    std::string strings_;                   // every shared string, one after another
     std::vector<std::uint32_t> stringEnds_; // where each ends in strings_
-    std::vector<bool> dateStyles_;       // by cell style (cellXfs) index
+    std::vector<bool> dateStyles_;          // by cell style (cellXfs) index
 };
 
 // Whether an Office Open XML number format shows a date: built-in 14–17, 22, 27–36, 50–58, or a

@@ -127,8 +127,8 @@ void XlsxRows::ReadCell(bool scan)
             const bool shared = xml_->Attribute(u"t") == u"shared";
             const QString text = xml_->ElementText();
             --depth;
-            cell_.formula = shared ? SharedFormula(index, text)
-                                   : A1FormulaReach(text, row_, SheetName());
+            cell_.formula =
+                shared ? SharedFormula(index, text) : A1FormulaReach(text, row_, SheetName());
         }
         if (value.size() > qsizetype(CellTextLimit))
             Fail(row_, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024));

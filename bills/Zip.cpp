@@ -21,9 +21,8 @@ ZipArchive::ZipArchive(QByteArray bytes, QString fileName, ZipLimits limits)
         Fail(QStringLiteral("soubor přesahuje %1").arg(Megabytes(limits_.file)));
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t *source = zip_source_buffer_create(bytes_.constData(),
-                                                    static_cast<zip_uint64_t>(bytes_.size()), 0,
-                                                    &error);
+    zip_source_t *source = zip_source_buffer_create(
+        bytes_.constData(), static_cast<zip_uint64_t>(bytes_.size()), 0, &error);
     if (source != nullptr) {
         zip_ = zip_open_from_source(source, ZIP_RDONLY, &error);
         if (zip_ == nullptr)

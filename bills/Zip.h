@@ -14,9 +14,9 @@ using zip_file_t = struct zip_file;
 // against both their declared sizes (refused before reading) and the bytes actually produced (a
 // zip bomb may declare anything).
 struct ZipLimits {
-    qint64 file = 128LL << 20;     // the zip file, read whole
-    qint64 unpacked = 1LL << 30;   // all parts read, together (the sheet is streamed)
-    qint64 kept = 64LL << 20;      // the parts held in memory: shared strings, styles, workbook
+    qint64 file = 128LL << 20;   // the zip file, read whole
+    qint64 unpacked = 1LL << 30; // all parts read, together (the sheet is streamed)
+    qint64 kept = 64LL << 20;    // the parts held in memory: shared strings, styles, workbook
 };
 
 // A zip archive in memory (libzip), read entry by entry within ZipLimits. Faults raise
@@ -68,7 +68,8 @@ private:
     QString fileName_;
     ZipLimits limits_;
     zip_t *zip_ = nullptr;
-    std::vector<qint64> counted_; // the bytes counted of each entry: a part read again costs no more
+    std::vector<qint64>
+        counted_; // the bytes counted of each entry: a part read again costs no more
     qint64 unpacked_ = 0;
     qint64 kept_ = 0;
 };
