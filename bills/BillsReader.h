@@ -1,12 +1,12 @@
 #pragma once
 
+#include "bills/BillsError.h"
+#include "bills/SheetRows.h"
 #include "model/Usage.h"
-#include "platform/Exception.h"
 
 #include <QChar>
 #include <QString>
 #include <QStringList>
-#include <istream>
 #include <memory>
 
 // One bill of a bills file.
@@ -16,70 +16,48 @@ struct Bill {
     long long line = 0; // 1-based line number in the file
 };
 
-// A fault of a bills file: where (the file, the line, the field by its number, 0 for the whole
-// line) and what. Message() is the whole text, e.g.
-//   "vyuctovani.csv:5: sloupec 4 (Oskar, špička): „1.5x“ není číslo"
-//   "vyuctovani.csv:7: řádek má 16 polí, čekáno 14 nebo 15"
-class BillsError : public Exception
-{
-public:
-    BillsError(QString message, long long line, int field)
-        : Exception(std::move(message)), line_(line), field_(field)
-    {
-    }
-
-    [[nodiscard]] long long Line() const { return line_; }
-    [[nodiscard]] int Field() const { return field_; }
-
-private:
-    long long line_;
-    int field_;
-};
-
-// What the bytes of a bills file were read as.
-enum class BillsEncoding {
-    Ascii, // so far nothing but ASCII, which UTF-8 and Windows-1250 read alike
-    Utf8,
-    Utf16LittleEndian,
-    Utf16BigEndian,
-    Windows1250,
-};
-
-// Reads a bills file as spreadsheets write it, one bill at a time, holding one line at a time
-// (a line longer than 64 KB is a fault).
+// Reads the bills of a table, one bill at a time, from the rows any kind of file hands it
+// (CSV, a spreadsheet's sheet): the same rules for every kind.
 //
-// A row: an optional label, then the 14 quantities in the main window's field order. A field may
-// be quoted ("1,5", "" for a quote inside). A quantity is empty (nothing, blanks or "-", read as
-// 0) or a number with a decimal comma or point, spaces, sign and exponent allowed, read exactly
-// as the number fields read it. The decimal mark is the file's: the first number with a mark
-// fixes it, and a later number with the other one is a fault, never a guess ("1.500" among
-// decimal commas may mean fifteen hundred).
+// The header. When the first row that is not empty holds no number and some text beyond its
+// first cell, it is a header. A header that names any of the twelve columns of minutes
+// ("Eurotel, špička", "T-Mobile noc (min)", "pevná síť – mimo špičku"; accents, case, spaces,
+// punctuation and units in brackets aside) names the columns: each of the 14 quantities must be
+// named exactly once, in any order, or the header is a fault naming what is missing or doubled;
+// the label column is "měsíc", "období" or "datum", or else the first column before the
+// quantities; other columns are left out with a note. A header naming none of them
+// ("mesic;EuS;EuM;…;WAP;SMS") is read by position, with a note.
 //
-// The first row decides the field separator: tab, ';' or ',', the first that splits it into 14
-// or 15 fields (16 with an empty last one). It is a header when none of its quantity fields is a
-// number and not all are empty (so a first bill written all as "-" stays a bill).
+// By position: an optional label, then the 14 quantities in the main window's field order. A row
+// of 15 fields has a label; of 16 with an empty last one, a label and a trailing separator. A
+// row of 15 fields with an empty last one is a label with an empty SMS count or 14 quantities
+// and a trailing separator: a header of 14 or 15 fields, 15 with a non-empty last, tells;
+// otherwise the first such row does, by its first field: a text that is no number and not empty
+// is a label. Once decided, every row of a source that gives every field (CSV) has that many
+// fields, one more when the extra last one is empty (a trailing separator).
 //
-// A label column: a row of 15 fields has one; a row of 16 fields whose last is empty is a label,
-// 14 quantities and a trailing separator. A row of 15 fields whose last is empty is either a
-// label with an empty SMS count or 14 quantities and a trailing separator: the header tells when
-// it has 14 or 15 fields, 15 with a non-empty last; otherwise the first such row does, by its
-// first field: a text that is no number and not empty is a label. Once decided, every row has
-// that many fields, one more when the extra last one is empty (a trailing separator).
+// A quantity: a number cell of a spreadsheet is its value; a text is empty (nothing, blanks or
+// "-", read as 0) or a number with a decimal comma or point, spaces, sign and exponent allowed,
+// thousands grouped by a space, a no-break or a narrow no-break space ("1 120,5"), read exactly as
+// the number fields read it. The decimal mark is the file's: the first number with a mark fixes
+// it, and a later number with the other one is a fault, never a guess ("1.500" among decimal
+// commas may mean fifteen hundred).
 //
-// Skipped with a note: rows whose every field is empty or blank, and rows whose first field is
-// "Celkem", "Součet" or "Total" (any case, accents and a trailing colon ignored): sums, not bills.
+// Summary rows are no bills (bills/SummaryRows.h): a row whose quantities are formulas over other
+// rows, a row labelled by a summary word ("Celkem", "Průměr za rok"), and a row after the last
+// bill that holds the sum or the mean of the bills above it and is not labelled as they are.
+// Each is left out with a note naming its line and why; empty rows are left out with a note.
 //
-// Encodings: UTF-8 (a byte order mark is dropped), UTF-16 of either byte order after its byte
-// order mark, and Windows-1250, taken from the first line that is no valid UTF-8 unless an
-// earlier line held UTF-8 beyond ASCII; then, or after a UTF-8 byte order mark, such a line is a
-// fault. Line ends: LF, CR LF or CR.
-//
-// Faults raise BillsError; after one the reader is spent and raises it again.
+// At most MostBills bills: past them a fault, never an exhausted memory. Faults raise BillsError;
+// after one the reader is spent and raises it again.
 class BillsReader
 {
 public:
-    // `name`: the file as messages call it ("vyuctovani.csv", "<stdin>").
-    BillsReader(std::istream &in, QString name);
+    static constexpr long long MostBills = 1'000'000;
+
+    // `name`: the file as messages call it ("vyuctovani.csv", "<stdin>"). `rows` must outlive
+    // the reader.
+    BillsReader(SheetRowSource &rows, QString name);
     ~BillsReader();
     BillsReader(const BillsReader &) = delete;
     BillsReader &operator=(const BillsReader &) = delete;
@@ -89,18 +67,15 @@ public:
 
     [[nodiscard]] bool HasLabels() const;
     [[nodiscard]] bool HasHeader() const;
-    // What was found so far: tab, ';' or ','; the decimal mark ('.' or ','; null until a number
-    // with one); the encoding.
-    [[nodiscard]] QChar Separator() const;
+    // The decimal mark found so far ('.' or ','; null until a number with one).
     [[nodiscard]] QChar DecimalMark() const;
-    [[nodiscard]] BillsEncoding Encoding() const;
 
-    // What was skipped so far, in Czech, one note per kind, naming the lines, e.g.
+    // What was left out so far, in Czech, in the order of the lines, e.g.
     // "vyuctovani.csv: prázdné řádky 14–16 přeskočeny",
-    // "vyuctovani.csv:17: řádek „Celkem“ je součet, přeskočen".
+    // "vyuctovani.csv: řádek 16 „Průměr“: průměr řádků 2–13, není vyúčtování".
     [[nodiscard]] QStringList Notes() const;
 
 private:
-    class Parser;
-    std::unique_ptr<Parser> parser_;
+    class Interpreter;
+    std::unique_ptr<Interpreter> interpreter_;
 };

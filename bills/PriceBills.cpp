@@ -1,5 +1,6 @@
 #include "bills/PriceBills.h"
 
+#include "bills/BillsFile.h"
 #include "bills/BillsReader.h"
 #include "model/Calculation.h"
 #include "platform/Exception.h"
@@ -8,7 +9,8 @@ BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &r
                        QStringList &notes)
 {
     BillsPrices prices;
-    BillsReader reader(in, name);
+    const std::unique_ptr<SheetRowSource> rows = OpenBillsRows(in, name);
+    BillsReader reader(*rows, name);
     Bill bill;
     while (reader.Next(bill)) {
         QString label =

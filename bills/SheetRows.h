@@ -26,15 +26,30 @@ struct SheetRow {
     std::span<const SheetCell> cells;
 };
 
+// A fault a source finds in its file. The reader words it as every fault of the file: the file's
+// name, the line, the column by its number and caption, then `what`, e.g.
+//   SheetFault{5, 0, "řádek je delší než 64 KB"} -> "vyuctovani.csv:5: řádek je delší než 64 KB"
+//   SheetFault{2, 1, "„\\xFAnor“ není platné UTF-8 …"}
+//       -> "vyuctovani.csv:2: sloupec 1 (popisek): „\\xFAnor“ není platné UTF-8 …"
+//   SheetFault{0, 0, "není to tabulka"} -> "vyuctovani.ods: není to tabulka"
+struct SheetFault {
+    long long line = 0; // 0: the file as a whole
+    int column = 0;     // 1-based; 0: the whole line
+    QString what;
+};
+
 // Where rows come from. Next() gives the rows in order, empty ones included (a source may skip
 // the empty rows of a sheet, and tell the reader how many lines it skipped through `line`).
-// A fault of the file raises BillsError (bills/BillsError.h) naming the line.
+// A fault of the file raises SheetFault.
 class SheetRowSource
 {
 public:
     virtual ~SheetRowSource() = default;
     [[nodiscard]] virtual bool Next(SheetRow &row) = 0;
-    // "řádek" for a CSV line, "řádek" for a sheet's row too: both are rows the user sees.
-    // The sheet's name when the file has sheets ("List1"), empty for CSV.
+    // The sheet's name when the file has sheets ("List1"), empty for CSV. Messages name it after
+    // the file ("vyuctovani.ods:List1:5: …").
     [[nodiscard]] virtual QString SheetName() const = 0;
+    // A CSV line gives all its fields, so a line of another width than the table is a fault;
+    // a sheet leaves a row's empty cells at its end out, and they read as empty.
+    [[nodiscard]] virtual bool GivesEveryField() const { return false; }
 };

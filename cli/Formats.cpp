@@ -80,7 +80,7 @@ QString Heading(const QString &label)
         return label;
     const QByteArray utf8 = label.toUtf8();
     return VisibleText(std::string_view(utf8.constData(), std::size_t(utf8.size())),
-                       ByteEncoding::Utf8, int(label.size()));
+                       int(label.size()));
 }
 
 Column Fitting(QString heading, Align align, std::size_t widest)

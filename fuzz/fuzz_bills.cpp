@@ -9,6 +9,7 @@
 
 #include "FuzzSupport.h"
 #include "bills/BillsReader.h"
+#include "bills/CsvRows.h"
 #include "model/Usage.h"
 #include "platform/Conversions.h"
 
@@ -150,9 +151,9 @@ HarnessOnly bool SameDouble(double a, double b)
 
 // Files of ASCII without quotes: the bill's fields by an independent split.
 HarnessOnly void CheckAgainstItsLine(const Bill &bill, std::string_view line,
-                                     const BillsReader &reader)
+                                     const BillsReader &reader, const CsvRows &rows)
 {
-    const SplitLine split = SplitAt(line, static_cast<char>(reader.Separator().unicode()));
+    const SplitLine split = SplitAt(line, static_cast<char>(rows.Separator().unicode()));
     const auto &fields = split.fields;
     const std::size_t first = reader.HasLabels() ? 1 : 0;
     Check(split.count >= first + InputFieldCount, "a bill has its fields",
@@ -196,7 +197,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const bool plain = IsAsciiWithoutQuotes(file);
 
     std::istringstream in(file);
-    BillsReader reader(in, Name);
+    CsvRows rows(in);
+    BillsReader reader(rows, Name);
     Bill bill;
     long long lastLine = 0;
     int checked = 0;
@@ -211,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
                 Check(std::isfinite(bill.usage.*field.target), "quantities are finite");
             Check(reader.HasLabels() || bill.label.isEmpty(), "a label only in a label column");
             if (plain && checked++ < CheckedBills)
-                CheckAgainstItsLine(bill, lines.At(bill.line), reader);
+                CheckAgainstItsLine(bill, lines.At(bill.line), reader, rows);
         }
     } catch (const BillsError &error) {
         fault = error;
@@ -228,7 +230,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         Check(fault->Field() >= 0, "a field number counts from 1");
         if (fault->Field() > 0 && plain && line <= lines.Count()) {
             const long long separators =
-                CountOf(lines.At(line), static_cast<char>(reader.Separator().unicode()));
+                CountOf(lines.At(line), static_cast<char>(rows.Separator().unicode()));
             Check(fault->Field() <= separators + 1, "a fault's field stands in its line",
                   fault->Message());
         }

@@ -26,6 +26,17 @@ void SetDecimalSeparator(QChar separator);
 // texts that may have been written under another locale.
 [[nodiscard]] std::optional<double> TryStrToFloatAnySeparator(QStringView text);
 
+// A number as a file of other programs writes it, in UTF-8: the grammar above with a decimal
+// comma or a point (not both), and the whole part's digits grouped by threes with a space, a
+// no-break space or a narrow no-break space ("1 120,5"; "1 12" and "1234 567" are no numbers).
+struct FileNumber {
+    enum class Form { NotNumber, Number, OutOfRange } form = Form::NotNumber;
+    double value = 0.0;
+    char mark = 0;    // the decimal mark written, 0 for none
+    int decimals = 0; // the places written after the mark, less the exponent: its precision
+};
+[[nodiscard]] FileNumber ReadFileNumber(std::string_view utf8);
+
 using FloatBuffer = std::array<char, 32>;
 // FloatToStr's text with a decimal point, whatever the process-wide separator: the same 15
 // significant digits for files other programs read. Written into `buffer`.

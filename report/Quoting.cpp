@@ -10,7 +10,6 @@ QString Quoted(QStringView text, int limit)
         --length;
     const QByteArray bytes = text.first(length).toUtf8();
     return QStringLiteral("„") +
-           VisibleText(std::string_view(bytes.constData(), std::size_t(bytes.size())),
-                       ByteEncoding::Utf8, limit) +
+           VisibleText(std::string_view(bytes.constData(), std::size_t(bytes.size())), limit) +
            QStringLiteral("“");
 }

@@ -2,6 +2,7 @@
 // encodings, faults and their messages, and reading a stream in bounded memory.
 
 #include "bills/BillsReader.h"
+#include "bills/CsvRows.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@
 #include <vector>
 
 using namespace std::string_literals;
+
+void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << text.toStdString();
+}
 
 namespace
 {
@@ -42,7 +48,8 @@ struct Outcome {
 Outcome Read(const std::string &bytes)
 {
     std::istringstream in(bytes);
-    BillsReader reader(in, QStringLiteral("vyuctovani.csv"));
+    CsvRows rows(in);
+    BillsReader reader(rows, QStringLiteral("vyuctovani.csv"));
     Outcome outcome;
     try {
         Bill bill;
@@ -54,7 +61,7 @@ Outcome Read(const std::string &bytes)
     outcome.notes = reader.Notes();
     outcome.labels = reader.HasLabels();
     outcome.header = reader.HasHeader();
-    outcome.encoding = reader.Encoding();
+    outcome.encoding = rows.Encoding();
     return outcome;
 }
 
@@ -250,7 +257,8 @@ TEST(BillsReaderNumbers, QuantitiesReadAsTheNumberFieldsReadThem)
 TEST(BillsReaderNumbers, TheFirstDecimalMarkIsTheFilesMark)
 {
     std::istringstream in("a;0;0;0;0;0;0;0;0;0;0;0;0;1;2,5\nb;1e3;0;0;0;0;0;0;0;0;0;0;0;0;7\n");
-    BillsReader reader(in, QStringLiteral("f"));
+    CsvRows rows(in);
+    BillsReader reader(rows, QStringLiteral("f"));
     Bill bill;
     ASSERT_TRUE(reader.Next(bill));
     EXPECT_EQ(reader.DecimalMark(), QLatin1Char(','));
@@ -365,7 +373,8 @@ TEST(BillsReaderErrors, InvalidUtf16IsNamedInTheField)
 TEST(BillsReaderErrors, AFaultStaysTheReadersLastWord)
 {
     std::istringstream in(Counting() + "\nx;" + Counting() + "\n" + Counting() + "\n");
-    BillsReader reader(in, QStringLiteral("f.csv"));
+    CsvRows rows(in);
+    BillsReader reader(rows, QStringLiteral("f.csv"));
     Bill bill;
     ASSERT_TRUE(reader.Next(bill));
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -396,28 +405,34 @@ TEST(BillsReaderSkips, EmptyRowsAndSumsAreNoBills)
         {"blank lines and blank fields, before and between the bills",
          "\n  \n;;\t;\n" + Header + bill + " ;  ;\"\";;;;;;;;;;;;;;;;;;;;\n" + bill + "\n",
          2,
-         {"vyuctovani.csv: prázdné řádky 1–3, 6, 8 přeskočeny"}},
+         {"vyuctovani.csv: prázdné řádky 1–3, 6, 8 přeskočeny",
+          "vyuctovani.csv: řádek 4: záhlaví nejmenuje žádný sloupec minut (jako „Eurotel, "
+          "špička“), sloupce čteny podle pořadí"}},
         {"one empty row",
          bill + ";;;;;;;;;;;;;;;\n" + bill,
          2,
          {"vyuctovani.csv:2: prázdný řádek přeskočen"}},
         {"a sum row",
-         Header + bill + bill + "Celkem;" + Counting() + "\n",
+         Header + bill + bill + "Celkem;2;4;6;8;10;12;14;16;18;20;22;24;26;28\n",
          2,
-         {"vyuctovani.csv:4: řádek „Celkem“ je součet, přeskočen"}},
+         {"vyuctovani.csv: řádek 1: záhlaví nejmenuje žádný sloupec minut (jako „Eurotel, "
+          "špička“), sloupce čteny podle pořadí",
+          "vyuctovani.csv: řádek 4 „Celkem“: součet řádků 2–3, není vyúčtování"}},
         {"sums in any case, accents and colon, even where no label column is",
          Counting() + "\nSOUČET;" + Counting() + "\n\" total: \";1;2\nSoucet\n",
          1,
-         {"vyuctovani.csv: řádky 2–4 jsou součty, přeskočeny"}},
+         {"vyuctovani.csv: řádek 2 „SOUČET“: souhrnný řádek, není vyúčtování",
+          "vyuctovani.csv: řádek 3 „total:“: souhrnný řádek, není vyúčtování",
+          "vyuctovani.csv: řádek 4 „Soucet“: souhrnný řádek, není vyúčtování"}},
         {"only empty rows",
          ";;;;;;;;;;;;;;\n;;;;;;;;;;;;;;\n",
          0,
          {"vyuctovani.csv: prázdné řádky 1–2 přeskočeny"}},
         {"a row all of - is no empty row", "-;-;-;-;-;-;-;-;-;-;-;-;-;-\n", 1, {}},
-        {"labels that only start like sums",
+        {"labels that only start like sums, and a sum word with more words after it",
          "Celkem 2026;" + Counting() + "\nTotals;" + Counting() + "\nCelkově;" + Counting() + "\n",
-         3,
-         {}},
+         2,
+         {"vyuctovani.csv: řádek 1 „Celkem 2026“: souhrnný řádek, není vyúčtování"}},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -435,7 +450,7 @@ TEST(BillsReaderSkips, ANoteListsTenRunsOfLinesAndCountsTheRest)
 {
     std::string file;
     for (int i = 0; i < 30; ++i)
-        file += Counting() + "\n;;;;;;;;;;;;;;\n";
+        file += std::to_string(i) + Counting().substr(1) + "\n;;;;;;;;;;;;;;\n";
     const Outcome outcome = Read(file + ";;;;;;;;;;;;;;\n");
     ASSERT_EQ(outcome.bills.size(), 30U);
     EXPECT_EQ(outcome.notes,
@@ -551,7 +566,8 @@ TEST(BillsReaderStreaming, AnEndlessLineEndsInAFaultAfterLittleReading)
     for (const char byte : {'\0', '1', ';'}) {
         EndlessStream endless(byte);
         std::istream in(&endless);
-        BillsReader reader(in, QStringLiteral("/dev/zero"));
+        CsvRows rows(in);
+        BillsReader reader(rows, QStringLiteral("/dev/zero"));
         Bill bill;
         try {
             (void)reader.Next(bill);
