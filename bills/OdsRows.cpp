@@ -1,6 +1,5 @@
 #include "bills/OdsRows.h"
 
-#include "bills/BillsReader.h"
 #include "model/Usage.h"
 
 #include <cmath>
@@ -44,7 +43,7 @@ OdsRows::~OdsRows() = default;
 
 void OdsRows::Fail(long long row, const QString &what) const
 {
-    throw BillsError(QStringLiteral("%1:%2: %3").arg(zip_->FileName()).arg(row).arg(what), row, 0);
+    throw SheetFault{row, 0, what};
 }
 
 // The first sheet with a row of 14 numbers, read once up to that row.

@@ -1,7 +1,5 @@
 #include "bills/SheetXml.h"
 
-#include "bills/BillsReader.h"
-
 #include <array>
 #include <charconv>
 

@@ -25,7 +25,7 @@ class XmlPart
 {
 public:
     XmlPart(ZipArchive &zip, const QString &part, bool kept = false);
-    // The next token; malformed XML or a fault of the zip raises BillsError.
+    // The next token; malformed XML or a fault of the zip raises SheetFault.
     QXmlStreamReader::TokenType Next();
     // Past the end of the element just started.
     void SkipElement();

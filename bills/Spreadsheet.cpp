@@ -1,6 +1,5 @@
 #include "bills/Spreadsheet.h"
 
-#include "bills/BillsReader.h"
 #include "bills/OdsRows.h"
 #include "bills/XlsxRows.h"
 
@@ -18,7 +17,7 @@ bool IsZip(std::string_view head)
     return head.starts_with(ZipMagic);
 }
 
-QByteArray ReadZipWhole(std::istream &in, std::string_view head, const QString &name, qint64 limit)
+QByteArray ReadZipWhole(std::istream &in, std::string_view head, qint64 limit)
 {
     QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
     while (in && bytes.size() <= limit) {
@@ -28,17 +27,15 @@ QByteArray ReadZipWhole(std::istream &in, std::string_view head, const QString &
         bytes.resize(size + static_cast<qsizetype>(in.gcount()));
     }
     if (in.bad())
-        throw BillsError(QStringLiteral("%1: soubor nelze přečíst").arg(name), 0, 0);
+        throw SheetFault{0, 0, QStringLiteral("soubor nelze přečíst")};
     if (bytes.size() > limit)
-        throw BillsError(QStringLiteral("%1: soubor přesahuje %2 MB").arg(name).arg(limit >> 20), 0,
-                         0);
+        throw SheetFault{0, 0, QStringLiteral("soubor přesahuje %1 MB").arg(limit >> 20)};
     return bytes;
 }
 
-std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes, const QString &name,
-                                                ZipLimits limits)
+std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes, ZipLimits limits)
 {
-    auto zip = std::make_unique<ZipArchive>(std::move(bytes), name, limits);
+    auto zip = std::make_unique<ZipArchive>(std::move(bytes), limits);
     const QByteArray mimeType = zip->ReadSmall(QStringLiteral("mimetype"), 256);
     if (mimeType.startsWith(QByteArray(OdsMimeType.data(), OdsMimeType.size())))
         return std::make_unique<OdsRows>(std::move(zip));

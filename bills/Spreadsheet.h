@@ -15,10 +15,9 @@
 [[nodiscard]] bool IsZip(std::string_view head);
 
 // The rest of `in` after `head` (the bytes already taken from it), at most `limit` bytes in all;
-// more is a BillsError naming `name`.
-[[nodiscard]] QByteArray ReadZipWhole(std::istream &in, std::string_view head, const QString &name,
-                                      qint64 limit);
+// more is a SheetFault.
+[[nodiscard]] QByteArray ReadZipWhole(std::istream &in, std::string_view head, qint64 limit);
 
-// The rows of the spreadsheet in `bytes`; a file that is neither raises BillsError.
-[[nodiscard]] std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes, const QString &name,
+// The rows of the spreadsheet in `bytes`; a file that is neither raises SheetFault.
+[[nodiscard]] std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes,
                                                               ZipLimits limits = {});

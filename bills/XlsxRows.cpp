@@ -1,6 +1,5 @@
 #include "bills/XlsxRows.h"
 
-#include "bills/BillsReader.h"
 #include "model/Usage.h"
 
 #include <QDate>
@@ -61,7 +60,7 @@ QString XlsxRows::SheetName() const
 
 void XlsxRows::Fail(long long row, const QString &what) const
 {
-    throw BillsError(QStringLiteral("%1:%2: %3").arg(zip_->FileName()).arg(row).arg(what), row, 0);
+    throw SheetFault{row, 0, what};
 }
 
 void XlsxRows::Open(std::size_t sheet)

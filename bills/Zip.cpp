@@ -1,6 +1,6 @@
 #include "bills/Zip.h"
 
-#include "bills/BillsReader.h"
+#include "bills/SheetRows.h"
 
 #include <zip.h>
 
@@ -14,8 +14,8 @@ QString Megabytes(qint64 bytes)
 
 } // namespace
 
-ZipArchive::ZipArchive(QByteArray bytes, QString fileName, ZipLimits limits)
-    : bytes_(std::move(bytes)), fileName_(std::move(fileName)), limits_(limits)
+ZipArchive::ZipArchive(QByteArray bytes, ZipLimits limits)
+    : bytes_(std::move(bytes)), limits_(limits)
 {
     if (bytes_.size() > limits_.file)
         Fail(QStringLiteral("soubor přesahuje %1").arg(Megabytes(limits_.file)));
@@ -43,7 +43,7 @@ ZipArchive::~ZipArchive()
 
 void ZipArchive::Fail(const QString &what) const
 {
-    throw BillsError(QStringLiteral("%1: %2").arg(fileName_, what), 0, 0);
+    throw SheetFault{0, 0, what};
 }
 
 bool ZipArchive::Has(const QString &part) const

@@ -20,19 +20,18 @@ struct ZipLimits {
 };
 
 // A zip archive in memory (libzip), read entry by entry within ZipLimits. Faults raise
-// BillsError with the file's name: "vyuctovani.xlsx: rozbalený obsah přesahuje 1024 MB".
+// SheetFault for the whole file: "rozbalený obsah přesahuje 1024 MB".
 class ZipArchive
 {
 public:
-    ZipArchive(QByteArray bytes, QString fileName, ZipLimits limits = {});
+    explicit ZipArchive(QByteArray bytes, ZipLimits limits = {});
     ~ZipArchive();
     ZipArchive(const ZipArchive &) = delete;
     ZipArchive &operator=(const ZipArchive &) = delete;
 
     [[nodiscard]] bool Has(const QString &part) const;
-    [[nodiscard]] const QString &FileName() const { return fileName_; }
     [[nodiscard]] const ZipLimits &Limits() const { return limits_; }
-    // A fault of the file: "<file>: <what>".
+    // A fault of the file as a whole.
     [[noreturn]] void Fail(const QString &what) const;
 
     // One part being read. `kept`: its content is held in memory (counted against `kept` too).
@@ -65,7 +64,6 @@ private:
     void Count(std::int64_t index, qint64 total, bool kept);
 
     QByteArray bytes_;
-    QString fileName_;
     ZipLimits limits_;
     zip_t *zip_ = nullptr;
     std::vector<qint64>

@@ -59,7 +59,7 @@ Sheet Read(QByteArray bytes, const QString &name = QStringLiteral("rok.ods"), Zi
     Sheet sheet;
     std::unique_ptr<SheetRowSource> source;
     try {
-        source = OpenSpreadsheet(std::move(bytes), name, limits);
+        source = OpenSpreadsheet(std::move(bytes), limits);
         sheet.name = source->SheetName();
         SheetRow row;
         while (source->Next(row)) {
@@ -69,8 +69,10 @@ Sheet Read(QByteArray bytes, const QString &name = QStringLiteral("rok.ods"), Zi
                                       cell.overOtherRows, cell.date});
             sheet.rows.push_back(std::move(copy));
         }
-    } catch (const BillsError &error) {
-        sheet.error = error;
+    } catch (const SheetFault &fault) { // worded as the bills reader words it
+        const QString where =
+            fault.line > 0 ? QStringLiteral("%1:%2").arg(name).arg(fault.line) : name;
+        sheet.error = BillsError(where + QStringLiteral(": ") + fault.what, fault.line, 0);
     }
     if (const auto *ods = dynamic_cast<const OdsRows *>(source.get()))
         sheet.rowsRead = ods->RowsRead();
