@@ -65,7 +65,9 @@ QString XmlPart::ElementText()
 
 QStringView XmlPart::Attribute(QStringView name) const
 {
-    for (const QXmlStreamAttribute &attribute : xml_.attributes())
+    // Const, so that walking it does not copy the reader's list (a deep copy per lookup).
+    const QXmlStreamAttributes attributes = xml_.attributes();
+    for (const QXmlStreamAttribute &attribute : attributes)
         if (attribute.name() == name)
             return attribute.value();
     return {};

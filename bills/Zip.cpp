@@ -32,7 +32,7 @@ ZipArchive::ZipArchive(QByteArray bytes, ZipLimits limits)
     if (zip_ == nullptr)
         Fail(QStringLiteral("soubor není platný archiv zip"));
     const zip_int64_t entries = zip_get_num_entries(zip_, 0);
-    counted_.assign(static_cast<std::size_t>(std::max<zip_int64_t>(entries, 0)), 0);
+    entries_ = std::max<zip_int64_t>(entries, 0);
 }
 
 ZipArchive::~ZipArchive()
@@ -51,34 +51,29 @@ bool ZipArchive::Has(const QString &part) const
     return zip_name_locate(zip_, part.toUtf8().constData(), 0) >= 0;
 }
 
-// Whether an entry that inflates to `total` bytes stays within the limits.
-void ZipArchive::Check(std::int64_t index, qint64 total, bool kept) const
+// Whether `more` bytes inflated stay within the limits. Every byte inflated counts, a part read
+// twice twice: the limit bounds the time as well as the memory.
+void ZipArchive::Check(qint64 more, bool kept) const
 {
-    const qint64 more = std::max<qint64>(total - counted_[static_cast<std::size_t>(index)], 0);
-    if (unpacked_ + more > limits_.unpacked)
+    if (more > limits_.unpacked - unpacked_)
         Fail(QStringLiteral("rozbalený obsah přesahuje %1").arg(Megabytes(limits_.unpacked)));
-    if (kept && kept_ + more > limits_.kept)
+    if (kept && more > limits_.kept - kept_)
         Fail(QStringLiteral("rozbalený obsah přesahuje %1").arg(Megabytes(limits_.kept)));
 }
 
-// Counts what an entry has inflated to so far, once per entry however often it is read.
-void ZipArchive::Count(std::int64_t index, qint64 total, bool kept)
+void ZipArchive::Count(qint64 more, bool kept)
 {
-    Check(index, total, kept);
-    qint64 &counted = counted_[static_cast<std::size_t>(index)];
-    if (total <= counted)
-        return;
-    unpacked_ += total - counted;
+    Check(more, kept);
+    unpacked_ += more;
     if (kept)
-        kept_ += total - counted;
-    counted = total;
+        kept_ += more;
 }
 
 ZipArchive::Entry::Entry(ZipArchive &zip, const QString &part, bool kept)
     : zip_(zip), part_(part), kept_(kept)
 {
     index_ = zip_name_locate(zip.zip_, part.toUtf8().constData(), 0);
-    if (index_ < 0 || static_cast<std::size_t>(index_) >= zip.counted_.size())
+    if (index_ < 0 || index_ >= zip.entries_)
         zip.Fail(QStringLiteral("chybí část „%1“").arg(part));
     zip_stat_t stat;
     zip_stat_init(&stat);
@@ -86,7 +81,7 @@ ZipArchive::Entry::Entry(ZipArchive &zip, const QString &part, bool kept)
         (stat.valid & ZIP_STAT_SIZE) == 0 || stat.size > static_cast<zip_uint64_t>(INT64_MAX))
         zip.Fail(QStringLiteral("část „%1“ je poškozená").arg(part));
     declared_ = static_cast<qint64>(stat.size);
-    zip.Check(index_, declared_, kept); // refused by its declared size before inflating
+    zip.Check(declared_, kept); // refused by its declared size before inflating
     file_ = zip_fopen_index(zip.zip_, static_cast<zip_uint64_t>(index_), 0);
     if (file_ == nullptr)
         zip.Fail(QStringLiteral("část „%1“ nelze rozbalit (%2)")
@@ -106,7 +101,7 @@ qint64 ZipArchive::Entry::Read(char *to, qint64 size)
         zip_.Fail(QStringLiteral("část „%1“ je poškozená (%2)")
                       .arg(part_, QString::fromUtf8(zip_file_strerror(file_))));
     read_ += n;
-    zip_.Count(index_, read_, kept_);
+    zip_.Count(n, kept_);
     if (read_ > declared_)
         zip_.Fail(QStringLiteral("část „%1“ je delší, než udává archiv").arg(part_));
     return n;

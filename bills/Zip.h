@@ -14,13 +14,13 @@ using zip_file_t = struct zip_file;
 // against both their declared sizes (refused before reading) and the bytes actually produced (a
 // zip bomb may declare anything).
 struct ZipLimits {
-    qint64 file = 128LL << 20;   // the zip file, read whole
-    qint64 unpacked = 1LL << 30; // all parts read, together (the sheet is streamed)
-    qint64 kept = 64LL << 20;    // the parts held in memory: shared strings, styles, workbook
+    qint64 file = 64LL << 20;      // the zip file, read whole
+    qint64 unpacked = 256LL << 20; // all bytes inflated, a part read twice twice (streamed)
+    qint64 kept = 64LL << 20;      // the parts held in memory: shared strings, styles, workbook
 };
 
 // A zip archive in memory (libzip), read entry by entry within ZipLimits. Faults raise
-// SheetFault for the whole file: "rozbalený obsah přesahuje 1024 MB".
+// SheetFault for the whole file: "rozbalený obsah přesahuje 256 MB".
 class ZipArchive
 {
 public:
@@ -60,14 +60,13 @@ public:
     [[nodiscard]] QByteArray ReadSmall(const QString &part, qint64 limit);
 
 private:
-    void Check(std::int64_t index, qint64 total, bool kept) const;
-    void Count(std::int64_t index, qint64 total, bool kept);
+    void Check(qint64 more, bool kept) const;
+    void Count(qint64 more, bool kept);
 
     QByteArray bytes_;
     ZipLimits limits_;
     zip_t *zip_ = nullptr;
-    std::vector<qint64>
-        counted_; // the bytes counted of each entry: a part read again costs no more
+    std::int64_t entries_ = 0;
     qint64 unpacked_ = 0;
     qint64 kept_ = 0;
 };

@@ -341,7 +341,7 @@ TEST(SpreadsheetRows, ArchivesBeyondTheLimitsAreRefused)
     EXPECT_EQ(ErrorOf(lying, small), "rok.ods: část „content.xml“ je delší, než udává archiv");
     QByteArray claiming = Ods(bill);
     DeclareSizes(claiming, 0x7fffffff); // 2 GB claimed: refused before inflating a byte
-    EXPECT_EQ(ErrorOf(claiming), "rok.ods: rozbalený obsah přesahuje 1024 MB");
+    EXPECT_EQ(ErrorOf(claiming), "rok.ods: rozbalený obsah přesahuje 256 MB");
     EXPECT_EQ(ErrorOf(Ods(bill), {.file = 100, .unpacked = 1 << 20, .kept = 1 << 20}),
               "rok.ods: soubor přesahuje 0 MB");
 
