@@ -84,7 +84,7 @@ bool XlsxRows::ReadRow(bool scan)
         ++rowsRead_;
         const long long row = Count(xml_->Attribute(u"r"), row_ + 1, SheetRowLimit + 1);
         if (row <= row_)
-            Fail(row, QStringLiteral("řádky listu nejdou po sobě"));
+            Fail(0, QStringLiteral("řádek %1 stojí v listu za řádkem %2").arg(row).arg(row_));
         row_ = row;
         cells_.Clear();
         while (xml_->Next() != QXmlStreamReader::EndElement)
