@@ -203,4 +203,29 @@ void BM_BillsWindow_Reopen(benchmark::State &state)
 }
 BENCHMARK(BM_BillsWindow_Reopen)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// A year of bills as Calc wrote it (tests/bills/data/make-fixtures): the same twelve bills, a
+// header and the "Celkem" and "Průměr" rows, from a Czech CSV, an .ods and an .xlsx, opened again
+// in the bills window and painted.
+void BM_BillsWindow_Year(benchmark::State &state, const char *file)
+{
+    const QString path = QStringLiteral(BILLS_DATA_DIR "/") + QString::fromUtf8(file);
+    MainAndResults windows(Files().Settled());
+    MyTariff myTariff;
+    BillsWindow bills(windows.Model(), myTariff, Form1);
+    bills.Open(path);
+    for (auto _ : state) {
+        bills.Open(path);
+        benchmark::DoNotOptimize(bills.grab().cacheKey());
+    }
+}
+BENCHMARK_CAPTURE(BM_BillsWindow_Year, csv, "bills.csv")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BillsWindow_Year, ods, "bills.ods")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_BillsWindow_Year, xlsx, "bills.xlsx")
+    ->UseRealTime()
+    ->Unit(benchmark::kMicrosecond);
+
 } // namespace

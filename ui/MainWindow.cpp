@@ -229,7 +229,7 @@ void TForm1::OpenBills()
 {
     const QString path = (openDialog_ ? openDialog_ : PlatformOpenDialog())(
         this, Text("Otevřít vyúčtování"), SaveFolder(),
-        Text("Soubory CSV (*.csv *.txt);;Všechny soubory (*)"));
+        Text("Vyúčtování (*.csv *.ods *.xlsx *.txt);;Všechny soubory (*)"));
     if (!path.isEmpty())
         emit BillsRequested(path);
 }
