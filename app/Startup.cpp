@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QLocale>
 #include <QPointer>
+#include <csignal>
 #include <memory>
 
 namespace
@@ -53,6 +54,9 @@ void ConnectForms()
 
 void PrepareApplication()
 {
+    // Beyond a file size limit (ulimit -f) a write fails with EFBIG, which a save or an export
+    // reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The title of the taskbar entry and of every error box. No applicationDisplayName: Qt
     // would append it to each window title on Linux.
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
@@ -74,6 +78,9 @@ void CreateForms(const QString &tariffFileName)
         CreateForm(Form3, Form1);
         CreateForm(Form4, *model, Form1);
         ConnectForms();
+        // The program goes on with the built-in rates; the user hears once why.
+        if (!model->StartProblem().isEmpty())
+            ShowException(Exception(model->StartProblem()));
     } catch (...) {
         DestroyForms();
         throw;

@@ -219,7 +219,7 @@ void BM_StartMemory_MillionSections(benchmark::State &state)
     state.counters["times_file_size"] = double(above) * 1024 / double(bytes.size());
 }
 
-constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10, 26000 << 10};
+constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10, 8000 << 10, 26000 << 10};
 
 void Sizes(benchmark::internal::Benchmark *b)
 {
