@@ -75,18 +75,18 @@ int TargetFolder(const QString &path, QString &target)
 enum class Lock { Won, Held, Unsupported };
 
 // Waits for another save's lock (saves take milliseconds), a bounded time: a program that holds
-// it longer is stopped or hangs, and a save must then neither wait on nor go on without it.
+// it longer is stopped or hangs, and a save must then neither wait on nor go on without it. The
+// tries come every millisecond: a program saving again at once frees the lock only briefly.
 Lock LockFolder(int folder, int operation = LOCK_EX)
 {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::milliseconds(ReplaceSeams::lockWaitMilliseconds);
-    for (auto pause = std::chrono::microseconds(500); ::flock(folder, operation | LOCK_NB) != 0;
-         pause = std::min(2 * pause, std::chrono::microseconds(20000))) {
+    while (::flock(folder, operation | LOCK_NB) != 0) {
         if (errno != EWOULDBLOCK && errno != EINTR)
             return Lock::Unsupported; // no folder opened, or a file system without flock
         if (std::chrono::steady_clock::now() >= deadline)
             return Lock::Held;
-        std::this_thread::sleep_for(pause);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return Lock::Won;
 }

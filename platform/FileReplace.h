@@ -87,5 +87,5 @@ struct ReplaceSeams {
     static inline int (*sync)(int fd) = &::fdatasync;
     static inline int (*rename)(const char *from, const char *to) = &::rename;
     static inline bool unnamedCopies = true;
-    static inline int lockWaitMilliseconds = 2000;
+    static inline int lockWaitMilliseconds = 3000;
 };
