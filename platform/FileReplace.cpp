@@ -7,12 +7,13 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <memory>
-#include <random>
 #include <sys/file.h>
 #include <sys/uio.h>
 #include <sys/xattr.h>
@@ -152,16 +153,25 @@ struct Copy {
 bool Name(Copy &copy, const QString &path)
 {
     const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.descriptor.fd);
-    std::random_device random; // fresh in every process, also after a fork
+    // The clock's nanoseconds, mixed: different in every process and at every try, and no
+    // system call (a name taken is tried again).
+    timespec now = {};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    std::uint64_t random =
+        std::uint64_t(now.tv_sec) * 1'000'000'007ULL + std::uint64_t(now.tv_nsec);
     for (int attempt = 0; !copy.named && attempt < 100; ++attempt) {
-        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i)
-            copy.name[i] = Letters[random() % (sizeof(Letters) - 1)];
+        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i) {
+            random = random * 6364136223846793005ULL + 1442695040888963407ULL;
+            copy.name[i] = Letters[(random >> 33) % (sizeof(Letters) - 1)];
+        }
         copy.named = ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, copy.name.constData(),
                               AT_SYMLINK_FOLLOW) == 0;
         if (!copy.named && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0)
             return false;
         if (!copy.named && errno != EEXIST)
             Fail(path, errno);
+        ::clock_gettime(CLOCK_MONOTONIC, &now);
+        random ^= std::uint64_t(now.tv_nsec);
     }
     if (!copy.named)
         Fail(path, EEXIST);

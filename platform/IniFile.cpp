@@ -213,8 +213,11 @@ NewContent IniText::With(std::span<const Write> writes, const QString &path) con
     std::map<std::string, std::size_t> newSections; // lower-case name -> position
     std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
     std::unordered_map<std::string, std::size_t> addedIndex;
+    std::string_view lastSection;
+    const SectionKeys *keys = nullptr;
     for (const Write &write : writes) {
-        const SectionKeys *const keys = &KeysOf(write.section);
+        if (!keys || write.section != lastSection) // writes come section by section
+            keys = &KeysOf(lastSection = write.section);
         std::string value = write.value.toStdString();
         if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
             const std::size_t at = found->second + 1;
@@ -226,9 +229,11 @@ NewContent IniText::With(std::span<const Write> writes, const QString &path) con
             const auto [position, isNew] = newSections.try_emplace(
                 Lower(write.section), text_.size() + 1 + newSections.size());
             at = position->second;
-            if (isNew)
-                edits[{at, true}] = {0, "[" + std::string(write.section) + "]" +
-                                            std::string(lineEnd_)};
+            if (isNew) {
+                std::string header = "[";
+                header.append(write.section).append("]").append(lineEnd_);
+                edits[{at, true}] = {0, std::move(header)};
+            }
         }
         const auto [index, isNew] =
             addedIndex.try_emplace(Lower(write.section) + '\n' + Lower(write.key), added.size());
