@@ -17,6 +17,7 @@
 #include <QLocale>
 #include <QPointer>
 #include <QTimer>
+#include <csignal>
 #include <memory>
 
 namespace
@@ -55,6 +56,9 @@ void ConnectForms()
 
 void PrepareApplication()
 {
+    // Beyond a file size limit (ulimit -f) a write fails with EFBIG, which a save or an export
+    // reports, instead of the signal ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The title of the taskbar entry and of every error box. No applicationDisplayName: Qt
     // would append it to each window title on Linux.
     QApplication::setApplicationName(QString::fromLatin1(ApplicationName));
@@ -80,6 +84,9 @@ void CreateForms(const QString &tariffFileName)
         // Told over the main window once it shows; the program goes on without the setting.
         if (!myTariff->ReadProblem().isEmpty())
             QTimer::singleShot(0, Form1, [] { ShowWarning(Form1, myTariff->ReadProblem()); });
+        // The program goes on with the built-in rates; the user hears once why.
+        if (!model->StartProblem().isEmpty())
+            ShowException(Exception(model->StartProblem()));
     } catch (...) {
         DestroyForms();
         throw;

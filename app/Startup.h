@@ -23,7 +23,8 @@ template <class Form, class... Args> void CreateForm(Form *&reference, Args &&..
     }
 }
 
-// Application name "Rodaro", desktop file name, decimal separator of the system locale, Qt's
+// SIGXFSZ ignored (a write past a file size limit fails instead of ending the program),
+// application name "Rodaro", desktop file name, decimal separator of the system locale, Qt's
 // own translations for the system locale, the program's font, Enter pressing the focused button
 // in every window. Call right after the QApplication
 // exists, before anything converts a number.
@@ -31,7 +32,9 @@ void PrepareApplication();
 
 // Opens the tariff file into the program's model and puts its rates in force, then creates
 // the windows in the order Form1, Form2, Form3, Form4 (main, results, about, settings),
-// hidden, hands them the model and connects them. On failure the windows already made and the
+// hidden, hands them the model and connects them. A tariff file that cannot be read, or whose
+// restore cannot be written, is told once in the general error report and the program goes on
+// with the built-in rates. On failure the windows already made and the
 // model are destroyed and the exception passes on.
 void CreateForms(const QString &tariffFileName = QString::fromLatin1(TariffFileName));
 

@@ -1,8 +1,9 @@
 // The tariff file's cost against its size: a full saved file (the flag and the 330 rates) with a
-// section of the user's own keys of 4 KB, 240 KB, 2.6 MB and 26 MB. A load after a change beside
-// QSettings reading the same file, a save beside one QSaveFile commit of the same bytes, and a
-// start of the model on a file of 4 MB of NUL bytes (a damaged file, which falls back to the
-// defaults and rewrites it). Wall-clock time (a save waits for the disk) beside CPU time. The
+// section of the user's own keys of 4 KB, 240 KB, 2.6 MB, 8 MB and 26 MB. A load after a change
+// beside QSettings reading the same file, a save beside one QSaveFile commit of the same bytes, and
+// a start of the model on a file of 4 MB of NUL bytes (a damaged file, which falls back to the
+// defaults and rewrites it). Each runs one round untimed first (the first touch of fresh memory
+// is no cost of a load or a save). Wall-clock time (a save waits for the disk) beside CPU time. The
 // memory of a start: the peak resident size of a process that starts the model on a file of a
 // million sections of the user's, above that of a start on the normal file. The files live
 // beside the working directory (the build directory), on the disk a user's configuration would
@@ -25,7 +26,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <map>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -109,6 +112,8 @@ void BM_Load_Changed(benchmark::State &state)
     TariffModel model(path);
     model.SetDefaultRates();
     long round = 0;
+    Put(path, Variant(bytes, ++round)); // a round untimed: the first touch of fresh memory
+    model.LoadRates();
     for (auto _ : state) {
         state.PauseTiming();
         Put(path, Variant(bytes, ++round));
@@ -127,6 +132,8 @@ void BM_Load_QSettings(benchmark::State &state)
     const QString path = PathOf("load-peer.ini");
     RateTable rates{};
     long round = 0;
+    Put(path, Variant(bytes, ++round)); // a round untimed, as for the program
+    LoadWithQSettings(path, rates);
     for (auto _ : state) {
         state.PauseTiming();
         Put(path, Variant(bytes, ++round));
@@ -144,8 +151,15 @@ void BM_Save(benchmark::State &state)
     TariffModel model(path);
     model.SetDefaultRates();
     const auto texts = DefaultFieldTexts();
+    model.SaveRates(texts); // a round untimed: the first touch of fresh memory
     for (auto _ : state)
         model.SaveRates(texts);
+}
+
+bool CommitWithQSaveFile(const QByteArray &bytes)
+{
+    QSaveFile peer(PathOf("save-peer.ini"));
+    return peer.open(QIODevice::WriteOnly) && peer.write(bytes) == bytes.size() && peer.commit();
 }
 
 void BM_Save_QSaveFile(benchmark::State &state)
@@ -158,11 +172,42 @@ void BM_Save_QSaveFile(benchmark::State &state)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read back");
     const QByteArray bytes = file.readAll();
-    for (auto _ : state) {
-        QSaveFile peer(PathOf("save-peer.ini"));
-        if (!peer.open(QIODevice::WriteOnly) || peer.write(bytes) != bytes.size() || !peer.commit())
+    CommitWithQSaveFile(bytes); // a round untimed, as for the program
+    for (auto _ : state)
+        if (!CommitWithQSaveFile(bytes))
             state.SkipWithError("QSaveFile failed");
-    }
+}
+
+// The other way a save could go: QSaveFile inside the folder's lock, after reading the file it
+// replaces (as a save must, to keep what is not its own), with fchown for owner and group. The
+// new text is taken as given, so this is less than such a save would cost.
+void BM_Save_QSaveFileLocked(benchmark::State &state)
+{
+    const QString path = PathOf("save-locked.ini");
+    Put(path, FileWithForeign(state.range(0)));
+    TariffModel(path).SaveRates(DefaultFieldTexts());
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read back");
+    const QByteArray bytes = file.readAll();
+    file.close();
+    const auto save = [&] {
+        const int folder =
+            ::open(QFile::encodeName(Dir().path()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ::flock(folder, LOCK_EX);
+        QFile current(path);
+        const bool read = current.open(QIODevice::ReadOnly) && current.readAll().size() > 0;
+        QSaveFile peer(path);
+        const bool saved = read && peer.open(QIODevice::WriteOnly) &&
+                           ::fchown(int(peer.handle()), ::geteuid(), ::getegid()) == 0 &&
+                           peer.write(bytes) == bytes.size() && peer.commit();
+        ::close(folder);
+        return saved;
+    };
+    save(); // a round untimed, as for the program
+    for (auto _ : state)
+        if (!save())
+            state.SkipWithError("QSaveFile failed");
 }
 
 // A damaged file of NUL bytes behind a valid flag: a start-up reads it, finds the value no
@@ -219,7 +264,7 @@ void BM_StartMemory_MillionSections(benchmark::State &state)
     state.counters["times_file_size"] = double(above) * 1024 / double(bytes.size());
 }
 
-constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10, 26000 << 10};
+constexpr long ForeignSizes[] = {4 << 10, 240 << 10, 2600 << 10, 8000 << 10, 26000 << 10};
 
 void Sizes(benchmark::internal::Benchmark *b)
 {
@@ -232,6 +277,7 @@ BENCHMARK(BM_Load_Changed)->Apply(Sizes);
 BENCHMARK(BM_Load_QSettings)->Apply(Sizes);
 BENCHMARK(BM_Save)->Apply(Sizes);
 BENCHMARK(BM_Save_QSaveFile)->Apply(Sizes);
+BENCHMARK(BM_Save_QSaveFileLocked)->Apply(Sizes);
 BENCHMARK(BM_StartMemory_MillionSections)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Start_NulFile)
     ->Arg(64 << 10)

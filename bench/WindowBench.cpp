@@ -95,6 +95,24 @@ void BM_P3_Windows_Settled(benchmark::State &state)
 }
 BENCHMARK(BM_P3_Windows_Settled)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// The results window shown again with the same prices: the yardstick of LoadRates on an
+// unchanged file (BM_P4_LoadRates_Settled), which runs before every calculation.
+void BM_P3_ResultsWindow_SamePrices(benchmark::State &state)
+{
+    Files().WaitUntilSettled();
+    MainAndResults windows(Files().Settled());
+    windows.FillInputs(0);
+    std::array<QString, InputFieldCount> texts;
+    for (int i = 0; i < InputFieldCount; ++i)
+        texts[static_cast<std::size_t>(i)] =
+            Form1->findChild<QLineEdit *>(QStringLiteral("Edit%1").arg(i + 1))->text();
+    const Calculation calculation = windows.Model().Calculate(texts);
+    Form2->ShowCalculation(calculation);
+    for (auto _ : state)
+        Form2->ShowCalculation(calculation);
+}
+BENCHMARK(BM_P3_ResultsWindow_SamePrices)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
 // The creation of the settings window at start-up, the largest part of the start-up.
 void BM_SettingsWindow_Create(benchmark::State &state)
 {

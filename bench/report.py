@@ -84,6 +84,11 @@ def main():
         r = a / b
         row("P4", f"`LoadRates` of the full file ({label})", f"{a:.0f} µs", f"{b:.0f} µs",
             f"{r:.2f}× ({verdict(r, 0.5)})", "≤ 0.5×", f"sazbomer_bench BM_P4_*_{case}")
+    a, b = medians["BM_P4_LoadRates_Settled"], medians["BM_P3_ResultsWindow_SamePrices"]
+    r = a / b
+    row("P3", "`LoadRates` of an unchanged file, beside the results window shown again with the "
+        "same prices", f"{a:.1f} µs", f"{b:.1f} µs", f"{r:.2f}× ({verdict(r, 1.1)})", "≤ 1.1×",
+        "sazbomer_bench BM_P4_LoadRates_Settled, BM_P3_ResultsWindow_SamePrices")
     a, b = medians["BM_P5_SaveRates"], medians["BM_P5_QSaveFile"]
     r = a / b
     row("P5", "save of the 330 field texts with the flag", f"{a / 1000:.2f} ms", f"{b / 1000:.2f} ms",

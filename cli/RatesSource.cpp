@@ -51,6 +51,12 @@ RateTable RatesInForce(const CliOptions &options, QString &warning)
     const IniText text = file.Read();
     if (given && text.Failure())
         throw Unusable(shownName, TariffFileReason(*text.Failure()));
+    if (text.Failure() && !text.Failure()->Missing()) {
+        warning = QStringLiteral("soubor s tarify „%1“ nelze přečíst: %2; počítá se s výchozími "
+                                 "sazbami")
+                      .arg(shownName, TariffFileReason(*text.Failure()));
+        return defaults;
+    }
     // The running windows start with the flag 0: a file without a flag holds no saved rates.
     const SavedRates saved = ReadSavedRates(text, 0, defaults);
     const auto badRate = [&] {

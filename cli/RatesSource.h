@@ -12,7 +12,7 @@
 //   naming the file and the reason, never falling back to the built-in rates;
 // - otherwise the user's tariff file (RODARO.INI in the configuration folder, where the windows
 //   keep it): its saved rates when its flag is 1, the built-in rates when there are none; a
-//   saved text that is no number gives the built-in rates, as in the windows, and `warning`
-//   says so.
+//   saved text that is no number, or a file that exists but cannot be read, gives the
+//   built-in rates, as in the windows, and `warning` says so.
 // A file is only read; a FIFO or device in its place is never waited on.
 [[nodiscard]] RateTable RatesInForce(const CliOptions &options, QString &warning);

@@ -8,12 +8,15 @@
 #include <QLocale>
 #include <QStringList>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 
 int main(int argc, char *argv[])
 {
     std::ios::sync_with_stdio(false);
+    // Output or a file past a size limit (ulimit -f) is a failed write that is reported.
+    std::signal(SIGXFSZ, SIG_IGN);
     // The C library's messages (the reason a file cannot be read) in the user's language.
     std::setlocale(LC_ALL, "");
     // The user's tariff file lives in the folder named after the application, as for the windows.

@@ -44,21 +44,34 @@ std::string_view Strip(std::string_view text)
     return text;
 }
 
-// How the file's bytes are text: a UTF-16 file (with its byte order mark) as that text in UTF-8;
-// a UTF-8 byte order mark at the start is no text.
+// How the file's bytes are text: UTF-16 as that text in UTF-8: with its byte order mark when the
+// file holds a NUL byte (or only the mark), without one when its first character is ASCII in
+// UTF-16; a UTF-8 byte order mark at the start is no text. Other bytes starting like a UTF-16
+// mark are 8-bit text. A UTF-16 file that is no well-formed UTF-16 is never written.
 struct FileText {
     QByteArray text;
     std::optional<QStringConverter::Encoding> utf16;
     bool bom = false;
+    bool wellFormed = true;
 };
 
 FileText AsRead(const QByteArray &bytes)
 {
-    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
-        const auto encoding =
+    const bool mark = bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF");
+    const auto ascii = [&](qsizetype at) { return bytes[at] >= 1 && bytes[at] <= 0x7E; };
+    std::optional<QStringConverter::Encoding> encoding;
+    if (mark && (bytes.size() == 2 || bytes.contains('\0')))
+        encoding =
             bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-        QStringDecoder decoder(encoding);
-        return {QString(decoder(bytes)).toUtf8(), encoding};
+    else if (!mark && bytes.size() >= 2 && ascii(0) && bytes[1] == 0)
+        encoding = QStringConverter::Utf16LE;
+    else if (!mark && bytes.size() >= 2 && bytes[0] == 0 && ascii(1))
+        encoding = QStringConverter::Utf16BE;
+    if (encoding) {
+        const QByteArray units = bytes.mid(mark ? 2 : 0);
+        QStringDecoder decoder(*encoding, QStringConverter::Flag::ConvertInitialBom);
+        const QString text = decoder(units);
+        return {text.toUtf8(), encoding, mark, units.size() % 2 == 0 && text.isValidUtf16()};
     }
     if (bytes.startsWith("\xEF\xBB\xBF"))
         return {bytes.mid(3), std::nullopt, true};
@@ -213,13 +226,14 @@ QByteArray ExpectedAfterRestore(const FileText &file, std::vector<Line> lines)
         lines.push_back({"[ZKOUSKA]", lineEnd, {}, {}, {}});
         lines.push_back({"Zkouska=0", lineEnd, {}, {}, {}});
     }
-    QByteArray out = file.bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    QByteArray out = file.bom && !file.utf16 ? QByteArray("\xEF\xBB\xBF") : QByteArray();
     for (const Line &line : lines)
         out.append(line.text.data(), qsizetype(line.text.size()))
             .append(line.end.data(), qsizetype(line.end.size()));
     if (!file.utf16)
         return out;
-    QStringEncoder encoder(*file.utf16, QStringConverter::Flag::WriteBom);
+    QStringEncoder encoder(*file.utf16, file.bom ? QStringConverter::Flag::WriteBom
+                                                 : QStringConverter::Flag::Default);
     return encoder(QString::fromUtf8(out));
 }
 
@@ -259,8 +273,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray afterLoad = ReadBytes(FilePath());
     if (!expected.restored) {
         Check(afterLoad == bytes, "a load that needs no restore leaves the file untouched");
+        Check(model.StartProblem().isEmpty(), "a readable file is no problem at the start");
         return 0;
     }
+    if (!file.wellFormed) {
+        Check(afterLoad == bytes, "a UTF-16 file that is no UTF-16 is never written");
+        Check(!model.StartProblem().isEmpty(), "a restore that cannot be written is told");
+        return 0;
+    }
+    Check(model.StartProblem().isEmpty(), "a restore that is written is no problem");
     const QByteArray restored = ExpectedAfterRestore(file, lines);
     Check(afterLoad == restored, "the restore keeps every line and writes the flag 0", [&] {
         return QStringLiteral("got:\n%1\nexpected:\n%2")

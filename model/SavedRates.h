@@ -2,7 +2,10 @@
 
 #include "model/RateTable.h"
 
+#include <QChar>
 #include <QString>
+#include <bitset>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -36,3 +39,23 @@ struct SavedRates {
 // know whether the file could be read at all.
 [[nodiscard]] SavedRates ReadSavedRates(const IniText &file, int flagDefault,
                                         const RateTable &current);
+
+// The flag and the rates one text of the tariff file holds, read once and kept while the file
+// is unchanged: what a load takes from the file before it meets the rates in force.
+struct StoredRates {
+    std::optional<int> flag; // none when absent or no integer
+    // The 330 rates, read when first needed (ReadStoredRateTexts) under one decimal separator.
+    bool ratesRead = false;
+    QChar separator;
+    RateTable values{};
+    std::bitset<RateCount> present;
+    std::string badKey; // the first rate in the tariffs' order whose text is no number
+    QString badText;
+};
+
+[[nodiscard]] StoredRates ReadStoredFlag(const IniText &file);
+// Reads the rates' texts into `stored` unless they were read under the decimal separator in use.
+void ReadStoredRateTexts(const IniText &file, StoredRates &stored);
+// What the stored rates give over the rates in force: ReadSavedRates of the text they came from.
+[[nodiscard]] SavedRates ApplyStoredRates(const StoredRates &stored, int flagDefault,
+                                          const RateTable &current);

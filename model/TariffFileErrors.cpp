@@ -16,8 +16,35 @@ QString SpecialFileReason(const QString &kind)
 
 QString TariffFileReason(const FileError &error)
 {
-    return error.What() == FileError::Failure::NotRegularFile ? SpecialFileReason(error.FileType())
-                                                              : error.SystemReason();
+    switch (error.What()) {
+    case FileError::Failure::NotRegularFile:
+        return SpecialFileReason(error.FileType());
+    case FileError::Failure::TooLarge:
+        return QStringLiteral("je větší než %1 MB").arg(MaxFileSize >> 20);
+    case FileError::Failure::Locked:
+        return QStringLiteral("jiný program drží zámek jeho složky, nic se nezapsalo");
+    case FileError::Failure::HardLinked:
+        return QStringLiteral("soubor má i jiné názvy (pevné odkazy), které by po uložení dál "
+                              "ukazovaly na staré sazby; nic se nezapsalo");
+    case FileError::Failure::UnkeptBytes:
+        return QStringLiteral("soubor je v UTF-16, ale obsahuje bajty, které UTF-16 nejsou, a "
+                              "uložení by je změnilo; nic se nezapsalo");
+    default:
+        return error.SystemReason();
+    }
+}
+
+QString TariffFileUnreadableMessage(const FileError &error)
+{
+    return QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami")
+        .arg(error.Path(), TariffFileReason(error));
+}
+
+QString TariffFileRestoreMessage(const QString &saveMessage)
+{
+    return QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
+                          "výchozími sazbami. %1")
+        .arg(saveMessage);
 }
 
 QString TariffFileMessage(const FileError &error)
@@ -33,6 +60,10 @@ QString TariffFileMessage(const FileError &error)
     case FileError::Failure::Replace:
     case FileError::Failure::Read:
     case FileError::Failure::NotRegularFile:
+    case FileError::Failure::TooLarge:
+    case FileError::Failure::Locked:
+    case FileError::Failure::HardLinked:
+    case FileError::Failure::UnkeptBytes:
         return cannotSave(TariffFileReason(error));
     case FileError::Failure::InvalidName:
         return QStringLiteral("Do souboru s tarify „%1“ nelze zapsat klíč „%2“ v sekci „%3“: "

@@ -12,6 +12,12 @@ class FileError;
 // For a reader that must have the file: IniText::Failure() of TIniFile::Read().
 [[nodiscard]] QString TariffFileReason(const FileError &error);
 
+// The start-up's word on a file that exists but cannot be read: the built-in rates are in force.
+[[nodiscard]] QString TariffFileUnreadableMessage(const FileError &error);
+// The start-up's word on a restore of the defaults (after a rate that is no number) whose
+// write failed with `saveMessage` (TariffFileMessage): the built-in rates are in force.
+[[nodiscard]] QString TariffFileRestoreMessage(const QString &saveMessage);
+
 // Runs `write` (a write of the tariff file); a FileError leaves it as an Exception worded for
 // the user.
 template <typename Write> void WithTariffFileWording(Write &&write);

@@ -14,29 +14,48 @@ TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TI
 {
 }
 
+TariffModel::~TariffModel() = default;
+
 void TariffModel::SetDefaultRates()
 {
     rates_ = DefaultRateTable();
-    LoadRates();
+    startProblem_.clear();
+    std::optional<FileError> unreadable;
+    try {
+        if (!OverlayFileRates(unreadable))
+            RestoreDefaults();
+    } catch (const Exception &error) {
+        // The start goes on with the built-in rates; the user hears why the file stays as it is.
+        startProblem_ = TariffFileRestoreMessage(error.Message());
+        rates_ = DefaultRateTable();
+    }
+    if (unreadable)
+        startProblem_ = TariffFileUnreadableMessage(*unreadable);
+}
+
+bool TariffModel::OverlayFileRates(std::optional<FileError> &unreadable)
+{
+    const std::shared_ptr<const IniText> text = iniFile_->ReadShared();
+    if (text->Failure() && !text->Failure()->Missing())
+        unreadable = *text->Failure();
+    if (text != loadedText_ || !stored_) {
+        stored_ = std::make_unique<StoredRates>(ReadStoredFlag(*text));
+        loadedText_ = text;
+    }
+    if (stored_->flag.value_or(ratesSaved_) == 1)
+        ReadStoredRateTexts(*text, *stored_);
+    const SavedRates saved = ApplyStoredRates(*stored_, ratesSaved_, rates_);
+    if (saved.outcome == SavedRates::Outcome::Loaded)
+        rates_ = saved.rates;
+    return saved.outcome != SavedRates::Outcome::NotANumber;
 }
 
 void TariffModel::LoadRates()
 {
-    try {
-        const SavedRates saved = ReadSavedRates(*iniFile_, ratesSaved_, rates_);
-        switch (saved.outcome) {
-        case SavedRates::Outcome::NotSaved:
-            return;
-        case SavedRates::Outcome::Loaded:
-            rates_ = saved.rates;
-            return;
-        case SavedRates::Outcome::NotANumber:
-            break;
-        }
-    } catch (const Exception &) {
-    }
-    // A faulty file never stops a calculation or the start-up: back to the defaults, silently.
-    RestoreDefaults();
+    // A faulty file never stops a calculation: back to the defaults, silently.
+    std::optional<FileError> unreadable;
+    if (!OverlayFileRates(unreadable))
+        RestoreDefaults();
 }
 
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)

@@ -6,6 +6,8 @@
 #include "platform/IniFile.h"
 
 #include <QString>
+
+struct StoredRates;
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,6 +27,7 @@ class TariffModel
 public:
     // Opens the tariff file by name; touches nothing on disk. Call SetDefaultRates() next.
     explicit TariffModel(const QString &fileName = QString::fromLatin1(TariffFileName));
+    ~TariffModel();
 
     // The rates in force.
     [[nodiscard]] const RateTable &Rates() const { return rates_; }
@@ -41,11 +44,16 @@ public:
         ratesChanged_ = std::move(notify);
     }
 
-    // All 330 defaults, then LoadRates().
+    // All 330 defaults, then the file's rates as LoadRates() overlays them. Raises nothing for
+    // the file: what the user must hear of it is StartProblem().
     void SetDefaultRates();
+    // What the start could not do with the tariff file, in Czech for the user (empty when all
+    // went well): the file could not be read, so the built-in rates are in force; or a restore
+    // of the defaults after a text that is no number could not be written.
+    [[nodiscard]] const QString &StartProblem() const { return startProblem_; }
     // Overlays the file's rates when its flag is 1. A stored text that is no number restores
     // the defaults silently (as RestoreDefaults does); only a failed write of that restore
-    // leaves here.
+    // leaves here. An unchanged file is not read again (TIniFile::ReadShared).
     void LoadRates();
     // The file side of a save: flag "1" and the 330 field texts in field order, as typed,
     // written as one replacement of the file.
@@ -64,9 +72,17 @@ private:
     // Tests set the state a file or a session would have left.
     friend struct TariffModelTestAccess;
 
+    // The file's rates overlaid (false: a restore of the defaults is due); an unreadable file
+    // is told in `unreadable`.
+    [[nodiscard]] bool OverlayFileRates(std::optional<FileError> &unreadable);
+
     RateTable rates_{};
     UsageRecord usage_;
     int ratesSaved_ = 0;
     std::unique_ptr<TIniFile> iniFile_;
+    // The text of the file last loaded and what it holds, read once while the file is unchanged.
+    std::shared_ptr<const IniText> loadedText_;
+    std::unique_ptr<StoredRates> stored_;
+    QString startProblem_;
     std::function<void()> ratesChanged_;
 };

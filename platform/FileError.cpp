@@ -1,5 +1,6 @@
 #include "platform/FileError.h"
 
+#include <cerrno>
 #include <cstring>
 #include <utility>
 
@@ -28,6 +29,14 @@ QString TechnicalMessage(FileError::Failure failure, const QString &path, int sy
         return QStringLiteral("'%1': the value of key '%2' holds a line break").arg(path, key);
     case FileError::Failure::NulInValue:
         return QStringLiteral("'%1': the value of key '%2' holds a NUL character").arg(path, key);
+    case FileError::Failure::TooLarge:
+        return QStringLiteral("'%1' is larger than %2 bytes").arg(path).arg(MaxFileSize);
+    case FileError::Failure::Locked:
+        return QStringLiteral("'%1': another program holds the lock of its folder").arg(path);
+    case FileError::Failure::HardLinked:
+        return QStringLiteral("'%1' has other names (hard links)").arg(path);
+    case FileError::Failure::UnkeptBytes:
+        return QStringLiteral("'%1' holds bytes that are no UTF-16").arg(path);
     }
     return path;
 }
@@ -40,6 +49,11 @@ FileError::FileError(Failure failure, QString path, int systemError, QString sec
       failure_(failure), path_(std::move(path)), systemError_(systemError),
       section_(std::move(section)), key_(std::move(key)), fileType_(std::move(fileType))
 {
+}
+
+bool FileError::Missing() const
+{
+    return failure_ == Failure::Read && (systemError_ == ENOENT || systemError_ == ENOTDIR);
 }
 
 QString FileError::SystemReason() const

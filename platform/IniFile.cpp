@@ -3,6 +3,7 @@
 #include "platform/FileReplace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringDecoder>
@@ -52,17 +53,22 @@ bool IsValidName(std::string_view name, bool section)
 
 } // namespace
 
-IniText::IniText(std::string fileBytes, std::optional<FileError> failure)
-    : text_(std::move(fileBytes)), failure_(std::move(failure))
+IniText::IniText(std::string_view fileBytes, std::optional<FileError> failure)
+    : IniText(
+          [&] {
+              ByteBuffer bytes(fileBytes.size());
+              std::copy(fileBytes.begin(), fileBytes.end(), bytes.Data());
+              bytes.SetSize(fileBytes.size());
+              return bytes;
+          }(),
+          std::move(failure))
 {
-    if (text_.starts_with("\xFF\xFE") || text_.starts_with("\xFE\xFF")) {
-        utf16_ = text_[0] == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
-        QStringDecoder decoder(*utf16_);
-        text_ =
-            QString(decoder(QByteArrayView(text_.data(), qsizetype(text_.size())))).toStdString();
-    } else if (text_.starts_with("\xEF\xBB\xBF")) {
-        start_ = 3;
-    }
+}
+
+IniText::IniText(ByteBuffer fileBytes, std::optional<FileError> failure)
+    : bytes_(std::move(fileBytes)), text_(bytes_.View()), failure_(std::move(failure))
+{
+    Decode();
     const std::string_view text(text_);
     if (const std::size_t end = text.find_first_of("\r\n"); end != std::string_view::npos)
         lineEnd_ = text.substr(end, 2) == "\r\n" ? "\r\n" : text.substr(end, 1);
@@ -79,10 +85,60 @@ IniText::IniText(std::string fileBytes, std::optional<FileError> failure)
     }
 }
 
+namespace
+{
+
+// Whether UTF-16 code units hold no lone surrogate.
+bool WellFormedUtf16(std::string_view bytes, bool littleEndian)
+{
+    bool high = false; // the unit before was a high surrogate
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto upper = static_cast<unsigned char>(bytes[at + (littleEndian ? 1 : 0)]);
+        const bool isHigh = upper >= 0xD8 && upper <= 0xDB, isLow = upper >= 0xDC && upper <= 0xDF;
+        if (isLow != high)
+            return false;
+        high = isHigh;
+    }
+    return !high;
+}
+
+} // namespace
+
+// How the bytes are text: UTF-16 (with its mark, or a first character of ASCII in UTF-16), a
+// UTF-8 mark, or bytes as they are.
+void IniText::Decode()
+{
+    const std::string_view bytes = text_;
+    const bool mark = bytes.starts_with("\xFF\xFE") || bytes.starts_with("\xFE\xFF");
+    const auto ascii = [&](std::size_t at) { return bytes[at] > 0 && bytes[at] < 0x7F; };
+    if (mark && (bytes.size() == 2 || bytes.find('\0') != std::string_view::npos))
+        utf16_ = bytes[0] == '\xFF' ? QStringConverter::Utf16LE : QStringConverter::Utf16BE;
+    else if (!mark && bytes.size() >= 2 && ascii(0) && bytes[1] == '\0')
+        utf16_ = QStringConverter::Utf16LE;
+    else if (!mark && bytes.size() >= 2 && bytes[0] == '\0' && ascii(1))
+        utf16_ = QStringConverter::Utf16BE;
+    if (!utf16_) {
+        start_ = bytes.starts_with("\xEF\xBB\xBF") ? 3 : 0;
+        return;
+    }
+    utf16Mark_ = mark;
+    const std::string_view units = bytes.substr(mark ? 2 : 0);
+    unkept_ =
+        units.size() % 2 != 0 || !WellFormedUtf16(units, *utf16_ == QStringConverter::Utf16LE);
+    QStringDecoder decoder(*utf16_, QStringConverter::Flag::Stateless |
+                                        QStringConverter::Flag::ConvertInitialBom);
+    const QByteArray utf8 =
+        QString(decoder(QByteArrayView(units.data(), qsizetype(units.size())))).toUtf8();
+    decoded_ = ByteBuffer(std::size_t(utf8.size()));
+    std::copy(utf8.begin(), utf8.end(), decoded_.Data());
+    decoded_.SetSize(std::size_t(utf8.size()));
+    text_ = decoded_.View();
+}
+
 IniText::LineEnd IniText::EndOfLine(std::size_t at) const
 {
     const std::size_t content = std::min(text_.find_first_of("\r\n", at), text_.size());
-    const std::size_t end = text_.compare(content, 2, "\r\n") == 0 ? 2 : 1;
+    const std::size_t end = text_.substr(content, 2) == "\r\n" ? 2 : 1;
     return {content, content + std::min(end, text_.size() - content)};
 }
 
@@ -147,16 +203,21 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
     return decoder(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())));
 }
 
-std::string IniText::With(std::span<const Write> writes) const
+NewContent IniText::With(std::span<const Write> writes, const QString &path) const
 {
+    if (unkept_)
+        throw FileError(FileError::Failure::UnkeptBytes, path, 0);
     // By position and whether it adds lines (after a value replaced there): a text replacing
     // `erase` bytes; new sections past the end. A key written again: its first place, last value.
     std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
     std::map<std::string, std::size_t> newSections; // lower-case name -> position
     std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
     std::unordered_map<std::string, std::size_t> addedIndex;
+    std::string_view lastSection;
+    const SectionKeys *keys = nullptr;
     for (const Write &write : writes) {
-        const SectionKeys *const keys = &KeysOf(write.section);
+        if (!keys || write.section != lastSection) // writes come section by section
+            keys = &KeysOf(lastSection = write.section);
         std::string value = write.value.toStdString();
         if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
             const std::size_t at = found->second + 1;
@@ -168,9 +229,11 @@ std::string IniText::With(std::span<const Write> writes) const
             const auto [position, isNew] = newSections.try_emplace(
                 Lower(write.section), text_.size() + 1 + newSections.size());
             at = position->second;
-            if (isNew)
-                edits[{at, true}] = {0, "[" + std::string(write.section) + "]" +
-                                            std::string(lineEnd_)};
+            if (isNew) {
+                std::string header = "[";
+                header.append(write.section).append("]").append(lineEnd_);
+                edits[{at, true}] = {0, std::move(header)};
+            }
         }
         const auto [index, isNew] =
             addedIndex.try_emplace(Lower(write.section) + '\n' + Lower(write.key), added.size());
@@ -185,32 +248,52 @@ std::string IniText::With(std::span<const Write> writes) const
             .append("=")
             .append(value)
             .append(lineEnd_);
-    std::string out;
-    out.reserve(text_.size() + 64 * writes.size());
-    std::size_t copied = 0;
-    for (const auto &[where, edit] : edits) {
+    // The bytes between the edits are pieces of the text itself, not copied.
+    NewContent out;
+    out.pieces.reserve(2 * edits.size() + 1);
+    std::size_t copied = 0, length = 0;
+    char last = '\n';
+    const auto put = [&](std::string_view piece) {
+        if (piece.empty())
+            return;
+        out.pieces.push_back(piece);
+        length += piece.size();
+        last = piece.back();
+    };
+    for (auto &[where, edit] : edits) {
         const std::size_t to = std::min(where.first, text_.size());
-        out.append(text_, copied, to - copied);
+        put(text_.substr(copied, to - copied));
         copied = to + edit.first;
-        if (where.second && out.size() > start_ && out.back() != '\n' && out.back() != '\r')
-            out.append(lineEnd_); // new lines start on a line of their own
-        if (where.first > text_.size() && out.size() > start_)
-            out.append(lineEnd_); // a blank line before a new section
-        out.append(edit.second);
+        std::string &text = out.texts.emplace_back();
+        if (where.second && length > start_ && last != '\n' && last != '\r')
+            text.append(lineEnd_); // new lines start on a line of their own
+        if (where.first > text_.size() && length > start_)
+            text.append(lineEnd_); // a blank line before a new section
+        text.append(edit.second);
+        put(text);
     }
-    out.append(text_, copied);
+    put(text_.substr(std::min(copied, text_.size())));
     if (!utf16_)
         return out;
-    QStringEncoder encoder(*utf16_, QStringConverter::Flag::WriteBom);
-    const QByteArray bytes = encoder(QString::fromStdString(out));
-    return {bytes.constData(), std::size_t(bytes.size())};
+    std::string utf8;
+    utf8.reserve(length);
+    for (const std::string_view piece : out.pieces)
+        utf8.append(piece);
+    QStringEncoder encoder(*utf16_, utf16Mark_ ? QStringConverter::Flag::WriteBom
+                                               : QStringConverter::Flag::Default);
+    const QByteArray bytes = encoder(QString::fromStdString(utf8));
+    NewContent encoded;
+    encoded.pieces.push_back(
+        encoded.texts.emplace_back(bytes.constData(), std::size_t(bytes.size())));
+    return encoded;
 }
 
 TIniFile::TIniFile(const QString &fileName)
     : fileName_(fileName.contains(QLatin1Char('/'))
                     ? QFileInfo(fileName).absoluteFilePath()
                     : QDir(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation))
-                          .filePath(fileName))
+                          .filePath(fileName)),
+      encodedName_(QFile::encodeName(fileName_))
 {
 }
 
@@ -218,6 +301,17 @@ IniText TIniFile::Read() const
 {
     FileContent content = ReadBetweenSaves(fileName_);
     return IniText(std::move(content.bytes), std::move(content.failure));
+}
+
+std::shared_ptr<const IniText> TIniFile::ReadShared()
+{
+    struct stat now = {};
+    if (shared_ && ::stat(encodedName_.constData(), &now) == 0 && UnchangedSince(sharedFrom_, now))
+        return shared_;
+    FileContent content = ReadBetweenSaves(fileName_);
+    shared_ = std::make_shared<const IniText>(std::move(content.bytes), content.failure);
+    sharedFrom_ = std::move(content);
+    return shared_;
 }
 
 void TIniFile::WriteStrings(std::span<const Entry> entries)
@@ -234,6 +328,11 @@ void TIniFile::WriteStrings(std::span<const Entry> entries)
         if (entry.value.contains(QChar(u'\0')))
             refuse(FileError::Failure::NulInValue);
     }
-    ReplaceFile(fileName_,
-                [&](std::string &&current) { return IniText(std::move(current)).With(entries); });
+    shared_.reset(); // the file changes (or fails halfway): the next read reads it
+    ReplaceFile(fileName_, [&](FileContent &&current) {
+        const auto text = std::make_shared<const IniText>(std::move(current.bytes));
+        NewContent content = text->With(entries, fileName_);
+        content.source = text;
+        return content;
+    });
 }

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/FileError.h"
+#include "platform/FileReplace.h"
 
 #include <QStringConverter>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,13 +21,20 @@
 //   which means nothing. Keys before the first header belong to the section "".
 // - Names match without regard to ASCII case; a repeated key reads as its last value, a repeated
 //   section is one section.
-// - A UTF-8 byte order mark stays; a UTF-16 file (with its mark) is read as the same text and
-//   written back as UTF-16. Keys are indexed per section at the first lookup in it; the sections
-//   never asked about cost one search for '[' over their bytes.
+// - A UTF-8 byte order mark stays. A UTF-16 file is read as the same text and written back as
+//   UTF-16 in its byte order, with its mark or without: a file with a mark that holds a NUL byte
+//   (or nothing else), or one without a mark whose first character is ASCII in UTF-16. A file
+//   whose bytes are no UTF-16 (an odd last byte, a lone surrogate) is read as best it can be,
+//   but never written (UnkeptBytes): a write would change bytes that are not the program's. A
+//   file starting with the bytes of a mark and holding no NUL byte is 8-bit text ("ÿþ" in
+//   Latin-1), written back as bytes.
+// - Keys are indexed per section at the first lookup in it; the sections never asked about cost
+//   one search for '[' over their bytes.
 class IniText
 {
 public:
-    explicit IniText(std::string fileBytes, std::optional<FileError> failure = {});
+    explicit IniText(ByteBuffer fileBytes, std::optional<FileError> failure = {});
+    explicit IniText(std::string_view fileBytes, std::optional<FileError> failure = {});
 
     // Why the file could not be read (also that it does not exist): it then reads as empty.
     [[nodiscard]] const std::optional<FileError> &Failure() const { return failure_; }
@@ -49,7 +58,9 @@ public:
     // replaced in the line it reads from; a new key after its section's last key (or header); a
     // new section at the end after a blank line; new lines in the file's first line end (LF in
     // a file without one). A key written twice keeps its first place and its last value.
-    [[nodiscard]] std::string With(std::span<const Write> writes) const;
+    // The pieces view this text: it must live while they are written. Raises FileError
+    // (UnkeptBytes) for a file whose bytes are no UTF-16 although it is taken for UTF-16.
+    [[nodiscard]] NewContent With(std::span<const Write> writes, const QString &path = {}) const;
 
 private:
     struct SectionKeys {
@@ -64,9 +75,15 @@ private:
     [[nodiscard]] LineEnd EndOfLine(std::size_t at) const;
     [[nodiscard]] const SectionKeys &KeysOf(std::string_view section) const;
 
-    std::string text_;      // the file's bytes (a UTF-16 file's text as UTF-8)
+    void Decode();
+
+    ByteBuffer bytes_;      // the file's bytes
+    ByteBuffer decoded_;    // a UTF-16 file's text as UTF-8
+    std::string_view text_; // the file's bytes, or a UTF-16 file's text as UTF-8
     std::size_t start_ = 0; // after a UTF-8 byte order mark
     std::optional<QStringConverter::Encoding> utf16_;
+    bool utf16Mark_ = false; // the UTF-16 file starts with its byte order mark
+    bool unkept_ = false;    // taken for UTF-16, but its bytes are no UTF-16
     std::string_view lineEnd_ = "\n";
     std::vector<std::uint32_t> headers_; // where headers' lines start, after the part before any
     std::optional<FileError> failure_;
@@ -86,6 +103,10 @@ public:
     [[nodiscard]] const QString &FileName() const { return fileName_; }
 
     [[nodiscard]] IniText Read() const;
+    // The same text as the last call gave while the file is unchanged (UnchangedSince: one stat
+    // instead of a read), else the file read again. A file that cannot be read is read again
+    // at every call.
+    [[nodiscard]] std::shared_ptr<const IniText> ReadShared();
 
     using Entry = IniText::Write;
     // All entries in one replacement of the file; none when one of them is refused.
@@ -93,4 +114,7 @@ public:
 
 private:
     QString fileName_;
+    QByteArray encodedName_;
+    std::shared_ptr<const IniText> shared_; // the text ReadShared gave last
+    FileContent sharedFrom_;                // its stamp (without its bytes)
 };

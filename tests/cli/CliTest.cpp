@@ -186,6 +186,7 @@ private slots:
     void ratesFileThatCannotBeUsed_data();
     void ratesFileThatCannotBeUsed();
     void aFaultyTariffFileGivesTheDefaultsAndSaysSo();
+    void anUnreadableTariffFileGivesTheDefaultsAndSaysSo();
     void helpAndVersion();
     void numbersAreThoseTheWindowsShow();
     void everyCheapestIsMarkedWhereverItStands();
@@ -697,6 +698,25 @@ void CliTest::aFaultyTariffFileGivesTheDefaultsAndSaysSo()
         QJsonDocument::fromJson(result.out).object()[QStringLiteral("tarify")].toArray();
     QCOMPARE(JsonPrices(tariffs), ModelPrices(Months[0]));
     // The runner has checked that the file, flag "1" included, kept its bytes.
+}
+
+// The user's tariff file exists but cannot be read (here a folder in its place, which no user
+// reads as a file): the built-in rates, and a warning that says why. (The run used to give the
+// built-in rates in silence.)
+void CliTest::anUnreadableTariffFileGivesTheDefaultsAndSaysSo()
+{
+    CliRunner cli;
+    QVERIFY(QDir().mkpath(cli.UserTariffFile()));
+    const CliRunner::Result result =
+        cli.Run(Arguments(Months[0]) << SortCatalogue << QStringLiteral("--format=json"));
+    QCOMPARE(result.exitCode, 0);
+    QCOMPARE(QString::fromUtf8(result.err),
+             QStringLiteral("sazbomer-cli: soubor s tarify „%1“ nelze přečíst: %2; počítá se s "
+                            "výchozími sazbami\n")
+                 .arg(cli.UserTariffFile(), QString::fromLocal8Bit(std::strerror(EISDIR))));
+    const QJsonArray tariffs =
+        QJsonDocument::fromJson(result.out).object()[QStringLiteral("tarify")].toArray();
+    QCOMPARE(JsonPrices(tariffs), ModelPrices(Months[0]));
 }
 
 void CliTest::helpAndVersion()

@@ -22,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 
 using namespace UiTest;
@@ -94,7 +95,15 @@ private slots:
         }
         const QByteArray before = Contents(path);
 
-        WindowsAt windows(path);
+        // A folder in the file's place is told once at the start, the built-in rates in force.
+        std::optional<WindowsAt> windows;
+        const QList<SeenBox> startBoxes = CollectMessageBoxes([&] { windows.emplace(path); });
+        QCOMPARE(startBoxes.size(), setup == QLatin1String("folder") ? 1 : 0);
+        if (setup == QLatin1String("folder"))
+            QCOMPARE(startBoxes[0].text,
+                     QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími "
+                                    "sazbami.")
+                         .arg(path, reason));
         if (setup == QLatin1String("replaced"))
             QVERIFY(QFile::remove(path) && QDir().mkdir(path));
         const RateTable rates = Form1->Model().Rates();

@@ -21,15 +21,19 @@
 #include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <grp.h>
 #include <sched.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 
@@ -66,19 +70,26 @@ public:
     Child &operator=(const Child &) = delete;
     ~Child()
     {
-        if (pid_ > 0) {
+        if (pid_ > 0 && !ended_) {
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
         ::close(out_);
     }
 
+    // Whether the child still runs (once ended, it is reaped and its status kept).
+    bool Running()
+    {
+        if (!ended_ && ::waitpid(pid_, &status_, WNOHANG) == pid_)
+            ended_ = true;
+        return !ended_;
+    }
+
     // The watchdog: a child that has not ended after `limit` is killed and reported as hanging.
     std::string Finish(std::chrono::seconds limit = 10s)
     {
         const auto deadline = std::chrono::steady_clock::now() + limit;
-        int status = 0;
-        while (::waitpid(pid_, &status, WNOHANG) == 0) {
+        while (Running()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return "hangs: still running after " + std::to_string(limit.count()) + " s";
             std::this_thread::sleep_for(10ms);
@@ -88,14 +99,16 @@ public:
         char buffer[1024];
         for (ssize_t got; (got = ::read(out_, buffer, sizeof buffer)) > 0;)
             failure.append(buffer, static_cast<std::size_t>(got));
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "the child ended with status " + std::to_string(status) + " " + failure;
+        if (!WIFEXITED(status_) || WEXITSTATUS(status_) != 0)
+            return "the child ended with status " + std::to_string(status_) + " " + failure;
         return failure;
     }
 
 private:
     pid_t pid_ = -1;
     int out_ = -1;
+    bool ended_ = false;
+    int status_ = 0;
 };
 
 std::string InChildWithWatchdog(const std::function<std::string()> &body)
@@ -109,6 +122,24 @@ std::string SaveError(const QString &path)
         TariffModel(path).SaveRates(DefaultFieldTexts());
     } catch (const Exception &error) {
         return error.Message().toStdString();
+    }
+    return {};
+}
+
+// `count` saves of generations `first`, `first + step`, ...: what failed, or "". The deadline is
+// far beyond the time the saves take; it only ends a run that hangs or crawls.
+std::string SaveRepeatedly(const QString &path, long long first, long long step, int count)
+{
+    const auto deadline = std::chrono::steady_clock::now() + 120s;
+    for (int saves = 0; saves < count; ++saves) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return "only " + std::to_string(saves) + " of " + std::to_string(count) +
+                   " saves within 120 s";
+        try {
+            TariffModel(path).SaveRates(GenerationTexts(first + saves * step));
+        } catch (const Exception &error) {
+            return "save " + std::to_string(saves) + " failed: " + error.Message().toStdString();
+        }
     }
     return {};
 }
@@ -244,38 +275,21 @@ TEST_F(TariffFileSafetyTest, SaveKeepsTheFilesPermissions)
     EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
 }
 
-// Two programs saving in loops at the same moment: every save succeeds and every read of the
+// Two programs saving 300 times each at the same moment: every save succeeds and every read of the
 // file finds one whole save. (One program's sweep could delete the other's fresh copy before it
 // was locked, and that save failed with "No such file or directory".)
 TEST_F(TariffFileSafetyTest, TwoProgramsSavingAtOnceNeverFail)
 {
     const QString path = Path();
     TariffModel(path).SaveRates(GenerationTexts(1));
-    const auto saver = [&](long long first) {
-        return [&, first]() -> std::string {
-            const auto end = std::chrono::steady_clock::now() + 3s;
-            long long saves = 0;
-            for (long long generation = first; std::chrono::steady_clock::now() < end;
-                 generation += 2, ++saves) {
-                const FieldTexts texts = GenerationTexts(generation);
-                try {
-                    TariffModel(path).SaveRates(texts);
-                } catch (const Exception &error) {
-                    return "save " + std::to_string(saves) +
-                           " failed: " + error.Message().toStdString();
-                }
-            }
-            return saves > 10 ? std::string() : "too few saves: " + std::to_string(saves);
-        };
-    };
-    Child first(saver(2));
-    Child second(saver(3));
+    Child first([&] { return SaveRepeatedly(path, 2, 2, 300); });
+    Child second([&] { return SaveRepeatedly(path, 3, 2, 300); });
 
     // Meanwhile every read must find one whole save, with the flag and the 330 texts of one
     // generation.
     int reads = 0;
-    const auto end = std::chrono::steady_clock::now() + 3s;
-    while (std::chrono::steady_clock::now() < end) {
+    for (bool saving = true; saving; ++reads) {
+        saving = first.Running() || second.Running(); // one more read after the last save
         const IniStructure file = ParseIniStructure(FileBytes(path).toStdString());
         ASSERT_EQ(file.entries.size(), std::size_t(RateCount + 1)) << "read " << reads;
         const std::string generation =
@@ -283,10 +297,9 @@ TEST_F(TariffFileSafetyTest, TwoProgramsSavingAtOnceNeverFail)
         const IniStructure expected =
             ExpectedSaveStructure(GenerationTexts(std::stoll(generation)));
         ASSERT_EQ(file.entries, expected.entries) << "read " << reads;
-        ++reads;
     }
-    EXPECT_EQ(first.Finish(30s), "");
-    EXPECT_EQ(second.Finish(30s), "");
+    EXPECT_EQ(first.Finish(150s), "");
+    EXPECT_EQ(second.Finish(150s), "");
     EXPECT_GT(reads, 10);
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
 }
@@ -363,15 +376,16 @@ TEST_F(TariffFileSafetyTest, ASaveThroughADanglingLinkCreatesItsTarget)
 }
 
 // Under a file size limit (ulimit -f) a save is an error the user reads, the file unchanged; in a
-// child that leaves SIGXFSZ as the system has it, so the program must see to it itself. (The
-// program used to be killed by the signal.)
+// child that ignores SIGXFSZ as the programs' start-up does (PrepareApplication, the command
+// line's main), and no more: the save itself leaves the signal alone. (The program used to be
+// killed by the signal.)
 TEST_F(TariffFileSafetyTest, AFileSizeLimitIsAnErrorNotTheEndOfTheProgram)
 {
     const QString path = Path();
     TariffModel(path).SaveRates(DefaultFieldTexts());
     const QByteArray before = FileBytes(path);
     const std::string failure = InChildWithWatchdog([&]() -> std::string {
-        std::signal(SIGXFSZ, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1024, 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
             return "no limit could be set";
@@ -380,9 +394,14 @@ TEST_F(TariffFileSafetyTest, AFileSizeLimitIsAnErrorNotTheEndOfTheProgram)
                                          .toStdString();
         if (const std::string got = SaveError(path); got != expected)
             return "\"" + got + "\" instead of \"" + expected + "\"";
-        return {};
+        std::signal(SIGXFSZ, SIG_DFL);
+        TariffModel(path).RestoreDefaults(); // a save changes no signal: this one ends the child
+        return "a write past the limit did not raise SIGXFSZ";
     });
-    EXPECT_EQ(failure, "");
+    const std::string killed = "the child ended with status "; // with a core dumped or without
+    EXPECT_TRUE(failure == killed + std::to_string(SIGXFSZ) + " " ||
+                failure == killed + std::to_string(SIGXFSZ | 0x80) + " ")
+        << failure;
     EXPECT_EQ(FileBytes(path), before);
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
 }
@@ -396,7 +415,7 @@ int RenameInTwoSteps(const char *from, const char *to)
     return ::rename(from, to);
 }
 
-// Three programs saving in loops on a file system without unnamed files (the O_TMPFILE path
+// Three programs saving 150 times each on a file system without unnamed files (the O_TMPFILE path
 // switched off), whose rename leaves the file missing for a moment: every save succeeds, no save
 // takes the missing file for a new one (the user's section survives), no copy is left. (A save used
 // to read the file as missing and write it anew without the user's lines, and one program's sweep
@@ -409,35 +428,24 @@ TEST_F(TariffFileSafetyTest, ProgramsSavingWhereARenameIsTwoStepsKeepTheUsersLin
         return [&, first]() -> std::string {
             ReplaceSeams::rename = &RenameInTwoSteps;
             ReplaceSeams::unnamedCopies = false; // such file systems have no O_TMPFILE
-            const auto end = std::chrono::steady_clock::now() + 2s;
-            long long saves = 0;
-            for (long long generation = first; std::chrono::steady_clock::now() < end;
-                 generation += 3, ++saves) {
-                try {
-                    TariffModel(path).SaveRates(GenerationTexts(generation));
-                } catch (const Exception &error) {
-                    return "save " + std::to_string(saves) +
-                           " failed: " + error.Message().toStdString();
-                }
-            }
-            return saves > 10 ? std::string() : "too few saves: " + std::to_string(saves);
+            return SaveRepeatedly(path, first, 3, 150);
         };
     };
     Child first(saver(1));
     Child second(saver(2));
     Child third(saver(3));
-    EXPECT_EQ(first.Finish(30s), "");
-    EXPECT_EQ(second.Finish(30s), "");
-    EXPECT_EQ(third.Finish(30s), "");
+    EXPECT_EQ(first.Finish(150s), "");
+    EXPECT_EQ(second.Finish(150s), "");
+    EXPECT_EQ(third.Finish(150s), "");
     const QByteArray bytes = FileBytes(path);
     EXPECT_TRUE(bytes.startsWith("; mine\n[Mine]\nkeep=1\n")) << bytes.left(100).toStdString();
     EXPECT_EQ(ParseIniStructure(bytes.toStdString()).entries.size(), std::size_t(RateCount + 2));
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
 }
 
-// Loads while another program saves, where a rename is two steps: a load waits for the save's
-// rename to end and so always finds the file, whole. (A load could find no file and start with
-// the defaults.)
+// Loads while another program saves 200 times, where a rename is two steps: a load waits for the
+// save's rename to end and so always finds the file, whole. (A load could find no file and start
+// with the defaults.)
 TEST_F(TariffFileSafetyTest, LoadsNeverFindTheFileMissingDuringASave)
 {
     const QString path = Path();
@@ -445,20 +453,17 @@ TEST_F(TariffFileSafetyTest, LoadsNeverFindTheFileMissingDuringASave)
     Child saver([&]() -> std::string {
         ReplaceSeams::rename = &RenameInTwoSteps;
         ReplaceSeams::unnamedCopies = false;
-        const auto end = std::chrono::steady_clock::now() + 2s;
-        for (long long generation = 2; std::chrono::steady_clock::now() < end; ++generation)
-            TariffModel(path).SaveRates(GenerationTexts(generation));
-        return {};
+        return SaveRepeatedly(path, 2, 1, 200);
     });
     int reads = 0;
-    for (const auto end = std::chrono::steady_clock::now() + 2s;
-         std::chrono::steady_clock::now() < end; ++reads) {
+    for (bool saving = true; saving; ++reads) {
+        saving = saver.Running();
         const IniText text = TIniFile(path).Read();
         ASSERT_FALSE(text.Failure()) << "read " << reads << ": " << text.Failure()->what();
         ASSERT_EQ(text.ReadInteger("ZKOUSKA", "Zkouska", 0), 1) << "read " << reads;
         ASSERT_TRUE(text.Find("OSKAR", "Ooo__S")) << "read " << reads;
     }
-    EXPECT_EQ(saver.Finish(30s), "");
+    EXPECT_EQ(saver.Finish(150s), "");
     EXPECT_GT(reads, 10);
 }
 
@@ -539,6 +544,262 @@ TEST_F(TariffFileSafetyTest, SaveKeepsTheFilesOwnerAndGroup)
     EXPECT_EQ(st.st_uid, uid_t(65534));
     EXPECT_EQ(st.st_gid, gid_t(65534));
     EXPECT_EQ(st.st_mode & 07777, mode_t(0640));
+}
+
+// What an attack on the file found: a file that cannot be read, a restore that cannot be
+// written at the start, another program holding the folder's lock, ACLs and extended
+// attributes, hard links, a huge file, bytes of an encoding the program does not write.
+class TariffFileAttackTest : public TariffFileSafetyTest
+{
+protected:
+    static QString CannotSave(const QString &path, const QString &reason)
+    {
+        return QStringLiteral("Soubor s tarify „%1“ nelze uložit: %2").arg(path, reason);
+    }
+    // The messages of a save and of a restore, "" for each that succeeded.
+    static std::pair<std::string, std::string> SaveAndRestoreErrors(const QString &path)
+    {
+        std::string restore;
+        try {
+            TariffModel(path).RestoreDefaults();
+        } catch (const Exception &error) {
+            restore = error.Message().toStdString();
+        }
+        return {SaveError(path), restore};
+    }
+    static struct stat Status(const QString &path)
+    {
+        struct stat status = {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return status;
+    }
+};
+
+const QByteArray SavedRate = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\n";
+
+// A file the user may not read (mode 000): the start says so, once, and goes on with the
+// built-in rates; nothing is written. (It used to give the built-in rates in silence.)
+TEST_F(TariffFileAttackTest, AnUnreadableFileIsToldAndTheBuiltInRatesHold)
+{
+    const QString path = Path();
+    ASSERT_TRUE(PutFileBytes(path, SavedRate));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    const std::string failure = AsOrdinaryUser([&]() -> std::string {
+        TariffModel model(path);
+        model.SetDefaultRates();
+        const QString expected =
+            QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami")
+                .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)));
+        if (model.StartProblem() != expected)
+            return "start: \"" + model.StartProblem().toStdString() + "\"";
+        if (model.Rates() != DefaultRateTable() || model.RatesSaved() != 0)
+            return "the start did not give the built-in rates";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0644), 0);
+    EXPECT_EQ(FileBytes(path), SavedRate);
+}
+
+// A read-only file holding a rate that is no number: the restore of the defaults cannot be
+// written, which the start tells while it goes on with the built-in rates. (The start-up used
+// to end with the failed restore's message.)
+TEST_F(TariffFileAttackTest, AFailedRestoreAtTheStartIsToldAndTheStartGoesOn)
+{
+    const QString path = Path();
+    const QByteArray before = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\nEr__Vm=abc\n";
+    ASSERT_TRUE(PutFileBytes(path, before));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    const std::string failure = AsOrdinaryUser([&]() -> std::string {
+        TariffModel model(path);
+        try {
+            model.SetDefaultRates();
+        } catch (const Exception &error) {
+            return "the start failed: " + error.Message().toStdString();
+        }
+        const QString expected =
+            QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
+                           "výchozími sazbami. ") +
+            CannotSave(path, QString::fromLocal8Bit(std::strerror(EACCES)));
+        if (model.StartProblem() != expected)
+            return "start: \"" + model.StartProblem().toStdString() + "\"";
+        if (model.Rates() != DefaultRateTable() || model.RatesSaved() != 0)
+            return "the start did not give the built-in rates";
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FileBytes(path), before);
+}
+
+// Another program holding the folder's lock past a short wait: a save and a restore refuse and
+// write nothing, a load reads the file all the same. (A save used to wait 10-14 s under load and
+// then go on without the lock.)
+TEST_F(TariffFileAttackTest, ALockNotWonWritesNothing)
+{
+    const QString path = Path();
+    ASSERT_TRUE(PutFileBytes(path, SavedRate));
+    const int folder = ::open(QFile::encodeName(dir_.path()).constData(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(folder, 0);
+    ASSERT_EQ(::flock(folder, LOCK_EX), 0); // another open description: another program's lock
+    const std::string failure = InChildWithWatchdog([&]() -> std::string {
+        TariffModel model(path);
+        model.SetDefaultRates();
+        if (model.Rates()[RateIndex(0, Vs)] != 1.5)
+            return "the load did not read the file";
+        const std::string expected =
+            CannotSave(path,
+                       QStringLiteral("jiný program drží zámek jeho složky, nic se nezapsalo"))
+                .toStdString();
+        const auto [save, restore] = SaveAndRestoreErrors(path);
+        if (save != expected || restore != expected)
+            return "save: \"" + save + "\", restore: \"" + restore + "\"";
+        return {};
+    });
+    ::close(folder);
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FileBytes(path), SavedRate);
+    EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
+}
+
+// The file's access ACL and user extended attributes stay, and its mode with them: the group's
+// bits show the ACL's mask (rw-) while the owning group itself may only read. (A save dropped
+// both; a file system without them skips.)
+TEST_F(TariffFileAttackTest, AclAndExtendedAttributesAreKept)
+{
+    const QString path = Path();
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_TRUE(PutFileBytes(path, SavedRate));
+    ASSERT_EQ(::chmod(name.constData(), 0640), 0);
+    const auto entry = [](std::uint16_t tag, std::uint16_t permissions, std::uint32_t id) {
+        const unsigned char bytes[] = {
+            static_cast<unsigned char>(tag),         static_cast<unsigned char>(tag >> 8),
+            static_cast<unsigned char>(permissions), 0,
+            static_cast<unsigned char>(id),          static_cast<unsigned char>(id >> 8),
+            static_cast<unsigned char>(id >> 16),    static_cast<unsigned char>(id >> 24)};
+        return QByteArray(reinterpret_cast<const char *>(bytes), 8);
+    };
+    // user::rw-, user:65534:rw-, group::r--, mask::rw-, other::---
+    const QByteArray acl = QByteArray("\x02\0\0\0", 4) + entry(0x01, 6, ~0u) +
+                           entry(0x02, 6, 65534) + entry(0x04, 4, ~0u) + entry(0x10, 6, ~0u) +
+                           entry(0x20, 0, ~0u);
+    if (::setxattr(name.constData(), "user.origin", "hand", 4, 0) != 0)
+        GTEST_SKIP() << "no user extended attributes here: " << std::strerror(errno);
+    if (::setxattr(name.constData(), "system.posix_acl_access", acl.constData(),
+                   std::size_t(acl.size()), 0) != 0)
+        GTEST_SKIP() << "no ACLs here: " << std::strerror(errno);
+    const mode_t mode = Status(path).st_mode & 07777;
+    ASSERT_EQ(mode, mode_t(0660)); // the mask in the group's bits
+
+    TariffModel(path).SaveRates(DefaultFieldTexts());
+    const auto attribute = [&](const char *key) {
+        char value[256];
+        const ssize_t size = ::getxattr(name.constData(), key, value, sizeof value);
+        return size < 0 ? QByteArray("<none>") : QByteArray(value, size);
+    };
+    EXPECT_EQ(attribute("system.posix_acl_access").toHex(), acl.toHex());
+    EXPECT_EQ(attribute("user.origin"), QByteArray("hand"));
+    EXPECT_EQ(Status(path).st_mode & 07777, mode);
+    EXPECT_EQ(ParseIniStructure(FileBytes(path).toStdString()).entries.size(),
+              std::size_t(RateCount + 1));
+}
+
+// A file with a second name (a hard link) is never split: a save and a restore refuse and say
+// why, both names keep one file. (The save used to leave the other name with the old content.)
+TEST_F(TariffFileAttackTest, AHardLinkIsNeverSplit)
+{
+    const QString path = Path();
+    const QString other = Path(QStringLiteral("sazby-zaloha.ini"));
+    ASSERT_TRUE(PutFileBytes(path, SavedRate));
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    const std::string expected =
+        CannotSave(path, QStringLiteral("soubor má i jiné názvy (pevné odkazy), které by po "
+                                        "uložení dál ukazovaly na staré sazby; nic se nezapsalo"))
+            .toStdString();
+    const auto [save, restore] = SaveAndRestoreErrors(path);
+    EXPECT_EQ(save, expected);
+    EXPECT_EQ(restore, expected);
+    EXPECT_EQ(Status(path).st_ino, Status(other).st_ino);
+    EXPECT_EQ(FileBytes(path), SavedRate);
+}
+
+// A file over 64 MB (a sparse one costs no disk) is neither read nor rewritten: the start says
+// so and goes on with the built-in rates, a save and a restore refuse. (A 1 GB file took minutes
+// and gigabytes, and was then written back dense.)
+TEST_F(TariffFileAttackTest, AHugeFileIsRefusedAndNeverRewritten)
+{
+    const QString path = Path();
+    ASSERT_TRUE(PutFileBytes(path, SavedRate));
+    ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), (qint64(64) << 20) + 1), 0);
+    const struct stat before = Status(path);
+    TariffModel model(path);
+    model.SetDefaultRates();
+    EXPECT_EQ(model.StartProblem(),
+              QStringLiteral("Soubor s tarify „%1“ nelze přečíst: je větší než 64 MB. Počítá se s "
+                             "výchozími sazbami")
+                  .arg(path));
+    EXPECT_EQ(model.Rates(), DefaultRateTable());
+    const std::string expected =
+        CannotSave(path, QStringLiteral("je větší než 64 MB")).toStdString();
+    const auto [save, restore] = SaveAndRestoreErrors(path);
+    EXPECT_EQ(save, expected);
+    EXPECT_EQ(restore, expected);
+    const struct stat after = Status(path);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_size, before.st_size);
+    EXPECT_EQ(after.st_blocks, before.st_blocks);
+}
+
+// Bytes the program does not own stay: a UTF-16 file whose bytes are no UTF-16 (a lone
+// surrogate, an odd last byte) is refused, not changed; 8-bit text that starts with the bytes
+// of a mark ("ÿþ" in Latin-1) gets 8-bit lines; UTF-16 without a mark gets UTF-16 lines without
+// a mark. (A save changed the first two, appended UTF-16 to the third and UTF-8 to the last.)
+TEST_F(TariffFileAttackTest, BytesOfAnEncodingAreKeptOrTheWriteRefused)
+{
+    const auto utf16 = [](QStringConverter::Encoding encoding, const QString &text) {
+        QStringEncoder encoder(encoding);
+        return QByteArray(encoder(text));
+    };
+    const QString text = QStringLiteral("[Mine]\r\nk=1\r\n");
+    const QString withFlag = text + QStringLiteral("\r\n[ZKOUSKA]\r\nZkouska=0\r\n");
+    const QByteArray le = utf16(QStringConverter::Utf16LE, text);
+    const QByteArray refused = "refused";
+    struct Case {
+        const char *name;
+        QByteArray before;
+        QByteArray after; // "refused": the file as it was
+    };
+    const Case cases[] = {
+        {"UTF-16 with a lone surrogate", "\xFF\xFE" + le + QByteArray("\x00\xD8", 2), refused},
+        {"UTF-16 with an odd last byte", "\xFF\xFE" + le + "x", refused},
+        {"Latin-1 starting with \xC3\xBF\xC3\xBE", "\xFF\xFE[Mine]\nk=1\n",
+         "\xFF\xFE[Mine]\nk=1\n\n[ZKOUSKA]\nZkouska=0\n"},
+        {"UTF-16 LE without a mark", le, utf16(QStringConverter::Utf16LE, withFlag)},
+        {"UTF-16 BE without a mark", utf16(QStringConverter::Utf16BE, text),
+         utf16(QStringConverter::Utf16BE, withFlag)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(PutFileBytes(Path(), c.before));
+        std::string error;
+        try {
+            TariffModel(Path()).RestoreDefaults();
+        } catch (const Exception &e) {
+            error = e.Message().toStdString();
+        }
+        if (c.after == refused) {
+            EXPECT_EQ(error, CannotSave(Path(), QStringLiteral("soubor je v UTF-16, ale obsahuje "
+                                                               "bajty, které UTF-16 nejsou, a "
+                                                               "uložení by je změnilo; nic se "
+                                                               "nezapsalo"))
+                                 .toStdString());
+            EXPECT_EQ(FileBytes(Path()).toHex(), c.before.toHex());
+        } else {
+            EXPECT_EQ(error, "");
+            EXPECT_EQ(FileBytes(Path()).toHex(), c.after.toHex());
+        }
+    }
 }
 
 } // namespace

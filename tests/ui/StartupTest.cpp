@@ -9,14 +9,19 @@
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
+#include "tests/common/FileSizeLimit.h"
 #include "ui/AboutWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 #include "ui/SettingsWindow.h"
 
+#include <QDir>
 #include <QLocale>
 #include <QPushButton>
 #include <QTimer>
+#include <csignal>
+#include <cstring>
+#include <optional>
 #include <stdexcept>
 
 using namespace UiTest;
@@ -83,6 +88,9 @@ private slots:
     void decimalSeparatorComesFromTheSystemLocale();
     void savedRatesAreLoadedAtStart();
     void faultyTariffFileFallsBackToDefaultsSilently();
+    void tariffFileProblemIsToldOnceAndTheProgramGoesOn_data();
+    void tariffFileProblemIsToldOnceAndTheProgramGoesOn();
+    void aWritePastAFileSizeLimitIsNoSignal();
 };
 
 void StartupTest::windowsAreCreatedInOrderEachReferenceSetBeforeItsConstructor()
@@ -242,6 +250,85 @@ void StartupTest::faultyTariffFileFallsBackToDefaultsSilently()
     QVERIFY(boxes.isEmpty());
     QCOMPARE(Form1->Model().Rates()[RateIndex(0, Vs)], Tariffs()[0].defaults[Vs]);
     QVERIFY(windows->TariffFileContents().contains("Zkouska=0"));
+}
+
+void StartupTest::tariffFileProblemIsToldOnceAndTheProgramGoesOn_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("a folder in the file's place")
+        << "folder"
+        << QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami.")
+               .arg(QStringLiteral("%1"), QString::fromLocal8Bit(std::strerror(EISDIR)));
+    QTest::newRow("a restore that cannot be written")
+        << "restore"
+        << QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
+                          "výchozími sazbami. Soubor s tarify „%1“ nelze uložit: %2.")
+               .arg(QStringLiteral("%1"), QString::fromLocal8Bit(std::strerror(EFBIG)));
+}
+
+// A tariff file that cannot be read, or whose restore after a rate that is no number cannot be
+// written: one message at the start, then the main window with the built-in rates, and a
+// calculation says nothing more (and, the limit gone, writes the restore). (The first was silent;
+// the second ended the program.)
+void StartupTest::tariffFileProblemIsToldOnceAndTheProgramGoesOn()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("RODARO.INI");
+    if (setup == QLatin1String("folder")) {
+        QVERIFY(QDir().mkpath(path));
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(FaultyTariffFile);
+    }
+    bool shown = false;
+    bool calculated = false;
+    RateTable rates{};
+    QByteArray fileAtStart;
+    const auto boxes = CollectMessageBoxes([&] {
+        RunApplication([&] {
+            {
+                std::optional<FileSizeLimit> limit;
+                if (setup == QLatin1String("restore"))
+                    limit.emplace(16); // the restore's write fails
+                CreateForms(path);
+            }
+            QTimer::singleShot(0, [&] {
+                shown = Form1->isVisible();
+                rates = Form1->Model().Rates();
+                QFile file(path);
+                if (file.open(QIODevice::ReadOnly))
+                    fileAtStart = file.readAll();
+                RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                              [&](QWidget *modal) {
+                                  calculated = true;
+                                  static_cast<QDialog *>(modal)->close();
+                              });
+                PressQuitSoon();
+            });
+        });
+    });
+    QCOMPARE(boxes.size(), 1);
+    QCOMPARE(boxes[0].title, QStringLiteral("Rodaro"));
+    QCOMPARE(boxes[0].text, text.arg(path));
+    QVERIFY(shown);
+    QVERIFY(calculated);
+    QCOMPARE(rates, DefaultRateTable());
+    if (setup == QLatin1String("restore")) // a calculation tries the restore again
+        QCOMPARE(fileAtStart, FaultyTariffFile);
+}
+
+// The windows' start-up ignores SIGXFSZ: past a file size limit (ulimit -f) a save or an export
+// fails with a message instead of the signal ending the program.
+void StartupTest::aWritePastAFileSizeLimitIsNoSignal()
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    ::PrepareApplication();
+    QVERIFY(std::signal(SIGXFSZ, SIG_DFL) == SIG_IGN);
+    UiTest::PrepareApplication(); // back to the tests' own settings
 }
 
 SAZBOMER_UI_TEST_MAIN(StartupTest)
