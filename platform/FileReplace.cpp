@@ -196,18 +196,22 @@ OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize)
         content.bytes = {};
         return std::move(opened);
     };
+    // Beyond the tariff file's own limit the file is refused as too large for the program; a
+    // smaller limit (a settings file) is the system's "file too large".
+    const FileError::Failure tooLarge =
+        limit >= MaxFileSize ? FileError::Failure::TooLarge : FileError::Failure::Read;
     ::clock_gettime(CLOCK_REALTIME, &content.readAt);
     if (::stat(name.constData(), &content.status) != 0)
         return fail(FileError::Failure::Read, errno);
     if ((content.failure = Refusal(path, content.status.st_mode))) // a device is never opened
         return opened;
     if (content.status.st_size > limit)
-        return fail(FileError::Failure::TooLarge, EFBIG);
+        return fail(tooLarge, EFBIG);
     opened.file.fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (opened.file.fd < 0 || ::fstat(opened.file.fd, &content.status) != 0)
         return fail(FileError::Failure::Read, errno);
     if (content.status.st_size > limit)
-        return fail(FileError::Failure::TooLarge, EFBIG);
+        return fail(tooLarge, EFBIG);
     // One byte more than the file holds: a read that fills it tells that the file grew.
     content.bytes = ByteBuffer(std::size_t(content.status.st_size) + 1);
     for (;;) {
@@ -223,7 +227,7 @@ OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize)
                          bytes.Size() == std::size_t(content.status.st_size)))
             break; // the end, as the file's size tells, or as a read of nothing tells
         if (bytes.Size() > std::size_t(limit))
-            return fail(FileError::Failure::TooLarge, EFBIG);
+            return fail(tooLarge, EFBIG);
         if (bytes.Size() == bytes.Capacity()) { // the file grew meanwhile
             ByteBuffer larger(2 * bytes.Capacity());
             std::memcpy(larger.Data(), bytes.Data(), bytes.Size());

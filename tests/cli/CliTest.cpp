@@ -1264,7 +1264,7 @@ void CliTest::whatGoesOutCannotRunAndIsWhatCameIn()
     QByteArray bills;
     for (qsizetype i = 0; i < labels.size(); ++i) // no bill the sum or the mean of those above
         bills += "\"" + QString(labels[i]).replace("\"", "\"\"").toUtf8() + "\";" +
-                 QByteArray::number(i + 1) + ";;;;;;;;;;;;;\n";
+                 QByteArray::number((i + 1) * (i + 1)) + ";;;;;;;;;;;;;\n";
     const QStringList source = {QStringLiteral("--bills"), QStringLiteral("-")};
 
     const QByteArray csv = cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills);
