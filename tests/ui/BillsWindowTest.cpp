@@ -338,6 +338,8 @@ private slots:
             QAccessibleInterface *cell = table->cellAt(1, 0);
             const QList<QAccessibleInterface *> headers =
                 cell->tableCellInterface()->rowHeaderCells();
+            // Qt makes the header cells anew at every call and keeps them nowhere.
+            const auto deleteHeaders = qScopeGuard([&headers] { qDeleteAll(headers); });
             QCOMPARE(headers.size(), 1);
             QCOMPARE(name(headers.front()), QStringLiteral("2"));
         }
