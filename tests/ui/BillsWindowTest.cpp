@@ -340,7 +340,11 @@ private slots:
             const QList<QAccessibleInterface *> headers =
                 cell->tableCellInterface()->rowHeaderCells();
             // Qt makes the header cells anew at every call and keeps them nowhere.
-            const auto deleteHeaders = qScopeGuard([&headers] { qDeleteAll(headers); });
+            const auto deleteHeaders = qScopeGuard([&headers] {
+                for (QAccessibleInterface *header : headers)
+                    QAccessible::deleteAccessibleInterface(
+                        QAccessible::registerAccessibleInterface(header));
+            });
             QCOMPARE(headers.size(), 1);
             QCOMPARE(name(headers.front()), QStringLiteral("2"));
         }
