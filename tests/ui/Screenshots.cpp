@@ -142,7 +142,9 @@ int main(int argc, char **argv)
         const QString path = folder.filePath(QStringLiteral("vyuctovani-2026.csv"));
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write("měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n");
+        file.write("Měsíc;Eurotel špička;Eurotel mimo špičku;Eurotel noc;Oskar špička;"
+                   "Oskar mimo špičku;Oskar noc;T-Mobile špička;T-Mobile mimo špičku;T-Mobile noc;"
+                   "Telecom špička;Telecom mimo špičku;Telecom noc;WAP (min);SMS (ks)\n");
         const char *const months[] = {"leden",  "únor",   "březen",   "duben",
                                       "květen", "červen", "červenec", "srpen",
                                       "září",   "říjen",  "listopad", "prosinec"};
