@@ -4,6 +4,7 @@
 #include "report/Csv.h"
 #include "report/ResultTexts.h"
 #include "report/TariffKinds.h"
+#include "report/TariffTable.h"
 #include "report/TextEncoding.h"
 
 #include <algorithm>
@@ -19,25 +20,9 @@ std::vector<const TariffLine *> Ordered(const CliReport &report)
                                                                          : Summary::Order::Display);
 }
 
-// What my tariff saves: the cheapest shown against it, over the run's period (a month, or the
-// bills), and for one month's usage over a year; 0 when no tariff shown is cheaper.
-struct MySaving {
-    double period = 0;
-    double year = 0;
-};
-
-MySaving SavingOf(const CliReport &report)
+TariffTable TableOf(const CliReport &report)
 {
-    const double mine = report.summary.lines[*report.myPosition].price;
-    const double cheapest = report.summary.lines[report.summary.ranking.Cheapest()].price;
-    if (!(cheapest < mine))
-        return {};
-    return {Difference(mine, cheapest), Difference(12 * mine, 12 * cheapest)};
-}
-
-double DifferenceToMine(const CliReport &report, const TariffLine &line)
-{
-    return Difference(line.price, report.summary.lines[*report.myPosition].price);
+    return TariffTable(report.summary, report.myPosition, report.bills ? &report.prices : nullptr);
 }
 
 std::size_t PositionOf(const CliReport &report, const TariffLine *line)
@@ -88,35 +73,27 @@ void NumberCell(Output &out, double value, const Column &column, char separator)
     out.Number(value, separator, column.width);
 }
 
+// The widest of a column's texts over the ranked tariffs.
 template <class WidthOf> std::size_t Widest(const CliReport &report, WidthOf widthOf)
 {
     std::size_t widest = 0;
-    for (const TariffLine &line : report.summary.lines) {
-        if (line.ranked)
-            widest = std::max(widest, widthOf(line));
+    for (std::size_t position = 0; position < TariffCount; ++position) {
+        if (report.summary.lines[position].ranked)
+            widest = std::max(widest, widthOf(position));
     }
     return widest;
 }
 
-// A sum over bills or a difference of sums: money in the table's decimal separator. One
-// month's price and its difference (no bills): empty, written as the windows show it.
-QString MoneyCell(const CliReport &report, double value, char separator)
-{
-    return report.bills ? MoneyNumber(value, QLatin1Char(separator)) : QString();
-}
-
-void AmountCell(Output &out, const QString &money, double value, const Column &column,
-                char separator)
-{
-    if (money.isEmpty())
-        NumberCell(out, value, column, separator);
-    else
-        TextCell(out, money, column);
-}
+// A column of the table for people: a column of the description, or one bill.
+struct Shown {
+    TableColumn what;
+    std::size_t bill = 0;
+    Column layout;
+};
 
 // A bill's label as a heading: control characters shown as escapes, as messages show them, so
 // that a tab or a line end in a label cannot break the table's columns.
-QString Heading(const QString &label)
+QString LabelHeading(const QString &label)
 {
     if (std::none_of(label.begin(), label.end(), [](QChar c) { return c.unicode() < 0x20; }))
         return label;
@@ -129,6 +106,35 @@ Column Fitting(QString heading, Align align, std::size_t widest)
 {
     const std::size_t width = std::max(Width(heading), widest);
     return {std::move(heading), align, width};
+}
+
+// The columns of the table with their widths: texts and money as they are written, one
+// month's amounts and the bills' prices as Output::Number writes them.
+std::vector<Shown> TableColumnsOf(const CliReport &report, const TariffTable &table, QChar decimal)
+{
+    std::vector<Shown> shown;
+    for (const TableColumn column : table.Columns(TableLayout::CommandTable)) {
+        if (column == TableColumn::Bill) {
+            for (std::size_t bill = 0; bill < table.BillCount(); ++bill) {
+                std::size_t widest = 0;
+                for (std::size_t position = 0; position < TariffCount; ++position)
+                    widest = std::max(widest, NumberWidth(table.BillValue(bill, position)));
+                shown.push_back(
+                    {column, bill,
+                     Fitting(LabelHeading(report.prices.Label(bill)), Align::Right, widest)});
+            }
+            continue;
+        }
+        const bool number = TariffTable::IsAmount(column) && !table.IsMoney(column);
+        const std::size_t widest = Widest(report, [&](std::size_t position) {
+            return number ? NumberWidth(table.Value(column, position))
+                          : Width(table.ShownText(column, position, decimal));
+        });
+        shown.push_back(
+            {column, 0,
+             Fitting(Heading(column), AlignedLeft(column) ? Align::Left : Align::Right, widest)});
+    }
+    return shown;
 }
 
 // ---- CSV and JSON ---------------------------------------------------------------------------
@@ -166,118 +172,73 @@ void WriteTable(Output &out, const CliReport &report)
 {
     // The program knows only ASCII separators (a comma or a point) from the locales it runs in.
     const char separator = DecimalSeparator() == u',' ? ',' : '.';
-    const auto operatorOf = [](const TariffLine &l) { return Utf8(InfoOf(l.tariff->op).name); };
-    const auto nameOf = [](const TariffLine &l) { return Utf8(l.tariff->name); };
-    const auto amountWidth = [&](double value) {
-        const QString money = MoneyCell(report, value, separator);
-        return money.isEmpty() ? NumberWidth(value) : Width(money);
-    };
-
-    const Column rank =
-        Fitting(QStringLiteral("Pořadí"), Align::Right,
-                Widest(report, [](const TariffLine &l) { return Width(QString::number(l.rank)); }));
-    const Column op =
-        Fitting(QStringLiteral("Operátor"), Align::Left,
-                Widest(report, [&](const TariffLine &l) { return Width(operatorOf(l)); }));
-    const Column name =
-        Fitting(QStringLiteral("Tarif"), Align::Left,
-                Widest(report, [&](const TariffLine &l) { return Width(nameOf(l)); }));
-    const Column kind = Fitting(
-        QStringLiteral("Druh"), Align::Left,
-        Widest(report, [](const TariffLine &l) { return Width(KindName(l.tariff->kind)); }));
-    std::vector<Column> bills;
-    if (report.bills) {
-        bills.reserve(report.prices.Count());
-        for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
-            std::size_t widest = 0;
-            for (std::size_t position = 0; position < TariffCount; ++position)
-                widest = std::max(widest, NumberWidth(report.prices.Price(bill, position)));
-            bills.push_back(Fitting(Heading(report.prices.Label(bill)), Align::Right, widest));
-        }
-    }
-    const Column total =
-        Fitting(report.bills ? QStringLiteral("Celkem") : QStringLiteral("Cena"), Align::Right,
-                Widest(report, [&](const TariffLine &l) { return amountWidth(l.price); }));
-    const Column difference =
-        Fitting(QStringLiteral("Rozdíl"), Align::Right,
-                Widest(report, [&](const TariffLine &l) { return amountWidth(l.difference); }));
+    const QChar decimal = QLatin1Char(separator);
+    const TariffTable table = TableOf(report);
+    const std::vector<Shown> columns = TableColumnsOf(report, table, decimal);
 
     out << ' ';
-    for (const Column *column : {&rank, &op, &name, &kind})
-        TextCell(out, column->heading, *column);
-    for (const Column &column : bills)
-        TextCell(out, column.heading, column);
-    TextCell(out, total.heading, total);
-    TextCell(out, difference.heading, difference);
+    for (const Shown &column : columns)
+        TextCell(out, column.layout.heading, column.layout);
     out << '\n';
 
     for (const TariffLine *line : Ordered(report)) {
         const std::size_t position = PositionOf(report, line);
         out << (line->cheapest ? '*' : ' ');
-        TextCell(out, QString::number(line->rank), rank);
-        TextCell(out, operatorOf(*line), op);
-        TextCell(out, nameOf(*line), name);
-        TextCell(out, KindName(line->tariff->kind), kind);
-        for (std::size_t bill = 0; bill < bills.size(); ++bill)
-            NumberCell(out, report.prices.Price(bill, position), bills[bill], separator);
-        AmountCell(out, MoneyCell(report, line->price, separator), line->price, total, separator);
-        AmountCell(out, MoneyCell(report, line->difference, separator), line->difference,
-                   difference, separator);
+        for (const Shown &column : columns) {
+            if (column.what == TableColumn::Bill)
+                NumberCell(out, table.BillValue(column.bill, position), column.layout, separator);
+            else if (TariffTable::IsAmount(column.what) && !table.IsMoney(column.what))
+                NumberCell(out, table.Value(column.what, position), column.layout, separator);
+            else
+                TextCell(out, table.ShownText(column.what, position, decimal), column.layout);
+        }
         out << '\n';
     }
     if (report.myPosition) {
         const std::optional<std::size_t> period =
             report.bills ? std::optional(report.prices.Count()) : std::nullopt;
-        out << '\n'
-            << MoneySavingText(report.summary, *report.myPosition, period, QLatin1Char(separator))
-            << '\n';
+        out << '\n' << MoneySavingText(report.summary, *report.myPosition, period, decimal) << '\n';
     }
 }
 
 void WriteCsv(Output &out, const CliReport &report)
 {
-    out << "poradi,operator,tarif,kod";
-    if (report.bills) {
-        for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
+    const TariffTable table = TableOf(report);
+    const std::vector<TableColumn> columns = table.Columns(TableLayout::CommandCsv);
+    bool first = true;
+    const auto comma = [&] {
+        if (!first)
             out << ',';
+        first = false;
+    };
+    for (const TableColumn column : columns) {
+        if (column != TableColumn::Bill) {
+            comma();
+            out << Key(column);
+            continue;
+        }
+        for (std::size_t bill = 0; bill < table.BillCount(); ++bill) {
+            comma();
             CsvText(out, report.prices.Label(bill));
         }
-    }
-    out << (report.bills ? ",celkem,rozdil,druh" : ",cena,rozdil,druh");
-    std::optional<MySaving> saving;
-    if (report.myPosition) {
-        saving = SavingOf(report);
-        out << (report.bills ? ",oproti_memu_tarifu,uspora"
-                             : ",oproti_memu_tarifu,uspora,uspora_rocne");
     }
     out << '\n';
 
     for (const TariffLine *line : Ordered(report)) {
         const std::size_t position = PositionOf(report, line);
-        out << QString::number(line->rank) << ',';
-        CsvText(out, Utf8(InfoOf(line->tariff->op).name));
-        out << ',';
-        CsvText(out, Utf8(line->tariff->name));
-        out << ',' << line->tariff->code;
-        if (report.bills) {
-            for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
-                out << ',';
-                out.Number(report.prices.Price(bill, position));
-            }
-        }
-        out << ',';
-        out.Number(line->price);
-        out << ',';
-        out.Number(line->difference);
-        out << ',' << KindKey(line->tariff->kind);
-        if (saving) {
-            out << ',';
-            out.Number(DifferenceToMine(report, *line));
-            out << ',';
-            out.Number(saving->period);
-            if (!report.bills) {
-                out << ',';
-                out.Number(saving->year);
+        first = true;
+        for (const TableColumn column : columns) {
+            if (column == TableColumn::Bill) {
+                for (std::size_t bill = 0; bill < table.BillCount(); ++bill) {
+                    comma();
+                    out.Number(table.BillValue(bill, position));
+                }
+            } else if (TariffTable::IsAmount(column)) {
+                comma();
+                out.Number(table.Value(column, position));
+            } else {
+                comma();
+                CsvText(out, table.MachineText(column, position));
             }
         }
         out << '\n';
@@ -286,9 +247,14 @@ void WriteCsv(Output &out, const CliReport &report)
 
 void WriteJson(Output &out, const CliReport &report)
 {
+    const TariffTable table = TableOf(report);
+    const std::vector<TableColumn> columns = table.Columns(TableLayout::CommandJson);
+    const auto name = [&](std::string_view key) { out << '"' << key << "\":"; };
     out << '{';
-    if (report.kind)
-        out << "\"druh\":\"" << KindKey(*report.kind) << "\",\n";
+    if (report.kind) {
+        name(Key(TableColumn::Kind));
+        out << '"' << KindKey(*report.kind) << "\",\n";
+    }
     if (report.bills) {
         out << "\"radky\":[";
         for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
@@ -299,53 +265,62 @@ void WriteJson(Output &out, const CliReport &report)
         out << "],\n";
     }
     out << "\"tarify\":[\n";
-    bool first = true;
+    bool firstLine = true;
     for (const TariffLine *line : Ordered(report)) {
         const std::size_t position = PositionOf(report, line);
-        if (!first)
+        if (!firstLine)
             out << ",\n";
-        first = false;
-        out << "{\"poradi\":" << QString::number(line->rank) << ",\"operator\":";
-        JsonString(out, Utf8(InfoOf(line->tariff->op).name));
-        out << ",\"tarif\":";
-        JsonString(out, Utf8(line->tariff->name));
-        out << ",\"kod\":";
-        JsonString(out, Utf8(line->tariff->code));
-        out << ",\"druh\":\"" << KindKey(line->tariff->kind) << '"';
-        if (report.bills) {
-            out << ",\"ceny\":[";
-            for (std::size_t bill = 0; bill < report.prices.Count(); ++bill) {
-                if (bill > 0)
-                    out << ',';
-                out.Number(report.prices.Price(bill, position));
+        firstLine = false;
+        out << '{';
+        bool first = true;
+        for (const TableColumn column : columns) {
+            if (!first)
+                out << ',';
+            first = false;
+            name(Key(column));
+            if (column == TableColumn::Bill) {
+                out << '[';
+                for (std::size_t bill = 0; bill < table.BillCount(); ++bill) {
+                    if (bill > 0)
+                        out << ',';
+                    out.Number(table.BillValue(bill, position));
+                }
+                out << ']';
+            } else if (TariffTable::IsAmount(column)) {
+                out.Number(table.Value(column, position));
+            } else if (column == TableColumn::Rank) {
+                out << table.Text(column, position);
+            } else {
+                JsonString(out, table.MachineText(column, position));
             }
-            out << "],\"celkem\":";
-        } else {
-            out << ",\"cena\":";
         }
-        out.Number(line->price);
-        out << ",\"rozdil\":";
-        out.Number(line->difference);
         if (report.myPosition) {
-            out << ",\"oproti_memu_tarifu\":";
-            out.Number(DifferenceToMine(report, *line));
-            out << ",\"muj_tarif\":" << (position == *report.myPosition ? "true" : "false");
+            out << ',';
+            name(MineKey);
+            out << (position == *report.myPosition ? "true" : "false");
         }
-        out << ",\"nejlevnejsi\":" << (line->cheapest ? "true" : "false") << '}';
+        out << ',';
+        name(CheapestKey);
+        out << (line->cheapest ? "true" : "false") << '}';
     }
     out << "\n]";
     if (report.myPosition) {
-        const Tariff &mine = *report.summary.lines[*report.myPosition].tariff;
-        const MySaving saving = SavingOf(report);
-        out << ",\n\"muj_tarif\":{\"kod\":";
-        JsonString(out, Utf8(mine.code));
-        out << ",\"tarif\":";
-        JsonString(out, Utf8(mine.name));
-        out << ",\"uspora\":";
-        out.Number(saving.period);
+        const std::size_t mine = *report.myPosition;
+        out << ",\n";
+        name(MineKey);
+        out << '{';
+        name(Key(TableColumn::Code));
+        JsonString(out, table.Text(TableColumn::Code, mine));
+        out << ',';
+        name(Key(TableColumn::Tariff));
+        JsonString(out, table.Text(TableColumn::Tariff, mine));
+        out << ',';
+        name(Key(TableColumn::Saving));
+        out.Number(table.Value(TableColumn::Saving, mine));
         if (!report.bills) {
-            out << ",\"uspora_rocne\":";
-            out.Number(saving.year);
+            out << ',';
+            name(Key(TableColumn::YearSaving));
+            out.Number(table.Value(TableColumn::YearSaving, mine));
         }
         out << '}';
     }

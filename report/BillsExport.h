@@ -16,21 +16,6 @@
 // tariff is cheaper) and the rank. Numbers as the windows show them, in the current decimal
 // separator.
 
-// The columns of a bills table beside the bills, in the order the window shows them, before
-// the bills.
-enum class BillsColumn { Rank, Operator, Tariff, Total, Difference, MyDifference };
-inline constexpr int BillsColumnCount = 6;
-
-// "Pořadí", "Operátor", "Tarif", "Celkem (Kč)", "Rozdíl (Kč)", "Oproti mému tarifu (Kč)"
-[[nodiscard]] QString BillsColumnHeading(BillsColumn column);
-
-// The captions of the columns, as the copy and the CSV export write them.
-[[nodiscard]] QStringList BillsHeader(const BillsPrices &prices, bool withMyTariff);
-
-// The texts of the row of the tariff at `position` (display order).
-[[nodiscard]] QStringList BillsRow(const BillsPrices &prices, const Summary &totals,
-                                   std::size_t position, std::optional<std::size_t> myPosition);
-
 // The header and the rows in the given order (positions in display order), tab-separated.
 [[nodiscard]] QString TabSeparatedBills(const BillsPrices &prices, const Summary &totals,
                                         std::span<const std::size_t> order,

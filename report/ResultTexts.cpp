@@ -4,6 +4,7 @@
 #include "report/Captions.h"
 #include "report/Quoting.h"
 #include "report/TariffKinds.h"
+#include "report/TariffTable.h"
 
 #include <algorithm>
 #include <array>
@@ -133,20 +134,6 @@ QString MoneyNumber(double value)
 QString MoneyText(double value)
 {
     return MoneyNumber(value) + QStringLiteral("\u00A0Kč");
-}
-
-QString CheapestOfOperatorText(Operator op)
-{
-    // The operator's name after "u", in the genitive.
-    switch (op) {
-    case Operator::Eurotel:
-        return QStringLiteral("Nejlevnější u Eurotelu");
-    case Operator::Oskar:
-        return QStringLiteral("Nejlevnější u Oskaru");
-    case Operator::TMobile:
-        break;
-    }
-    return QStringLiteral("Nejlevnější u T-Mobilu");
 }
 
 QString MyTariffDifferenceText(const Summary &summary, std::size_t position, std::size_t myPosition)
@@ -336,22 +323,10 @@ QString ResultAccessibleName(const TariffLine &line)
     return QStringLiteral("%1: %2").arg(Utf8(line.tariff->name), AmountText(line.price));
 }
 
-QStringList ResultMarks(const TariffLine &line, bool mine)
-{
-    QStringList marks;
-    if (line.cheapest)
-        marks << QStringLiteral("Nejlevnější tarif");
-    else if (line.cheapestOfOperator)
-        marks << CheapestOfOperatorText(line.tariff->op);
-    if (mine)
-        marks << QStringLiteral("Můj tarif");
-    return marks;
-}
-
 QString ResultAccessibleDescription(const Calculation &calculation, const Summary &summary,
                                     std::size_t position, std::optional<std::size_t> myPosition)
 {
-    return (ResultMarks(summary.lines[position], myPosition == position) +
+    return (MarkWords(summary.lines[position], myPosition == position) +
             ToolTipLines(calculation, summary, position, myPosition))
         .join(QLatin1Char('\n'));
 }

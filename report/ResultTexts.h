@@ -38,9 +38,6 @@
 // "10 230,83 Kč": MoneyNumber with the currency after a non-breaking space.
 [[nodiscard]] QString MoneyText(double value);
 
-// "Nejlevnější u Oskaru": the quieter mark of an operator's cheapest tariff in words.
-[[nodiscard]] QString CheapestOfOperatorText(Operator op);
-
 // "o 12,5 Kč levnější než můj tarif" / "o 3 Kč dražší než můj tarif"; empty for my tariff
 // itself and at the same price.
 [[nodiscard]] QString MyTariffDifferenceText(const Summary &summary, std::size_t position,
@@ -83,11 +80,7 @@
 // "Relax: 635,93 Kč": a price label's accessible name.
 [[nodiscard]] QString ResultAccessibleName(const TariffLine &line);
 
-// The marks of a tariff's row in words: "Nejlevnější tarif" or else "Nejlevnější u Oskaru" (the
-// cheapest of its operator), then "Můj tarif"; empty for a row without a mark.
-[[nodiscard]] QStringList ResultMarks(const TariffLine &line, bool mine);
-
-// A price label's accessible description: the marks in words (ResultMarks), then what the
+// A price label's accessible description: the marks in words (MarkWords), then what the
 // tooltip says, one per line.
 [[nodiscard]] QString ResultAccessibleDescription(const Calculation &calculation,
                                                   const Summary &summary, std::size_t position,

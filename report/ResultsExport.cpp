@@ -3,41 +3,37 @@
 #include "platform/Conversions.h"
 #include "report/Captions.h"
 #include "report/Csv.h"
+#include "report/TariffTable.h"
 
 #include <QStringList>
 
 namespace
 {
 
-const QStringList &Header()
-{
-    static const QStringList header{QStringLiteral("Operátor"), QStringLiteral("Tarif"),
-                                    QStringLiteral("Cena (Kč)"), QStringLiteral("Rozdíl (Kč)"),
-                                    QStringLiteral("Pořadí")};
-    return header;
-}
+constexpr TableLayout Layout = TableLayout::ResultsFile;
 
-QStringList Row(const TariffLine &line)
+QList<QStringList> Table(const Summary &summary)
 {
-    return {Utf8(InfoOf(line.tariff->op).name), Utf8(line.tariff->name), FloatToStr(line.price),
-            FloatToStr(line.difference), QString::number(line.rank)};
+    const TariffTable table(summary, std::nullopt);
+    QList<QStringList> rows{table.Headings(Layout)};
+    for (const TariffLine &line : summary.lines)
+        rows << table.ExactRow(Layout, static_cast<std::size_t>(&line - summary.lines.data()));
+    return rows;
 }
 
 } // namespace
 
 QString TabSeparatedResults(const Summary &summary)
 {
-    QString text = TabSeparatedLine(Header()) + QLatin1Char('\n');
-    for (const TariffLine &line : summary.lines)
-        text += TabSeparatedLine(Row(line)) + QLatin1Char('\n');
+    QString text;
+    for (const QStringList &row : Table(summary))
+        text += TabSeparatedLine(row) + QLatin1Char('\n');
     return text;
 }
 
 QByteArray CsvResults(const Calculation &calculation, const Summary &summary, QDate date)
 {
-    QList<QStringList> table{Header()};
-    for (const TariffLine &line : summary.lines)
-        table << Row(line);
+    const QList<QStringList> table = Table(summary);
     QList<QStringList> usage{{QStringLiteral("Využití"), QStringLiteral("Množství")}};
     for (std::size_t i = 0; i < InputFields.size(); ++i)
         usage << QStringList{FieldCaption(i), FloatToStr(calculation.usage.*InputFields[i].target)};

@@ -1,8 +1,6 @@
 #include "ui/BillsTableModel.h"
 
 #include "platform/Conversions.h"
-#include "report/BillsExport.h"
-#include "report/ResultTexts.h"
 #include "report/TariffKinds.h"
 
 #include <QApplication>
@@ -13,32 +11,33 @@
 namespace
 {
 
-constexpr int RankSlot = static_cast<int>(BillsColumn::Rank);
-constexpr int OperatorSlot = static_cast<int>(BillsColumn::Operator);
-constexpr int TariffSlot = static_cast<int>(BillsColumn::Tariff);
-constexpr int TotalSlot = static_cast<int>(BillsColumn::Total);
-constexpr int DifferenceSlot = static_cast<int>(BillsColumn::Difference);
-constexpr int MyDifferenceSlot = static_cast<int>(BillsColumn::MyDifference);
-constexpr int FirstBillSlot = BillsColumnCount;
-
-std::optional<std::size_t> PositionOf(const Tariff *tariff)
+// The leading columns with my tariff chosen, in order; without it the last one (the difference
+// to my tariff) is left out. A column's slot is its index here; the bills follow.
+const std::vector<TableColumn> &LeadingColumns()
 {
-    const auto &tariffs = TariffsInDisplayOrder();
-    for (std::size_t i = 0; tariff && i < tariffs.size(); ++i) {
-        if (tariffs[i] == tariff)
-            return i;
-    }
-    return std::nullopt;
+    static const std::vector<TableColumn> columns = [] {
+        std::vector<TableColumn> leading = TableColumns(TableLayout::BillsWindow, true, true);
+        std::erase(leading, TableColumn::Bill);
+        return leading;
+    }();
+    return columns;
 }
 
-QString OperatorName(const TariffLine &line)
+int SlotOfColumn(TableColumn column)
 {
-    return Utf8(InfoOf(line.tariff->op).name);
+    const auto &leading = LeadingColumns();
+    return static_cast<int>(std::find(leading.begin(), leading.end(), column) - leading.begin());
 }
 
-QString TariffName(const TariffLine &line)
+const int TotalSlot = SlotOfColumn(TableColumn::Total);
+const int MyDifferenceSlot = SlotOfColumn(TableColumn::MyDifference);
+const int FirstBillSlot = static_cast<int>(LeadingColumns().size());
+
+// The column of a slot: a leading column, or `Bill`.
+TableColumn ColumnOfSlot(int slot)
 {
-    return Utf8(line.tariff->name);
+    return slot < FirstBillSlot ? LeadingColumns()[static_cast<std::size_t>(slot)]
+                                : TableColumn::Bill;
 }
 
 } // namespace
@@ -68,7 +67,7 @@ void BillsTable::SetBills(BillsPrices prices)
 
 void BillsTable::SetMyTariff(const Tariff *tariff)
 {
-    const std::optional<std::size_t> position = PositionOf(tariff);
+    const std::optional<std::size_t> position = DisplayPosition(tariff);
     if (position == myPosition_)
         return;
     // Its column comes or goes; the order by it is the order by the total.
@@ -139,7 +138,17 @@ void BillsTable::ApplyOrder()
 
 int BillsTable::LeadingCount() const
 {
-    return myPosition_ ? BillsColumnCount : BillsColumnCount - 1;
+    return myPosition_ ? FirstBillSlot : FirstBillSlot - 1;
+}
+
+QString BillsTable::LeadingHeading(int column)
+{
+    return Heading(LeadingColumns()[static_cast<std::size_t>(column)]);
+}
+
+TariffTable BillsTable::Table() const
+{
+    return TariffTable(totals_, myPosition_, &prices_);
 }
 
 int BillsTable::TotalColumn()
@@ -157,40 +166,22 @@ int BillsTable::SlotOf(int column) const
     return bill < prices_.Count() ? FirstBillSlot + static_cast<int>(bill) : -1;
 }
 
-double BillsTable::MyDifference(std::size_t position) const
-{
-    return myPosition_
-               ? Difference(totals_.lines[position].price, totals_.lines[*myPosition_].price)
-               : 0;
-}
-
 bool BillsTable::Less(int slot, std::size_t a, std::size_t b) const
 {
-    const TariffLine &left = totals_.lines[a];
-    const TariffLine &right = totals_.lines[b];
-    switch (slot) {
-    case RankSlot:
-        return left.rank < right.rank;
-    case OperatorSlot:
-        return OperatorName(left).localeAwareCompare(OperatorName(right)) < 0;
-    case TariffSlot:
-        return TariffName(left).localeAwareCompare(TariffName(right)) < 0;
-    case TotalSlot:
-        return left.price < right.price;
-    case DifferenceSlot:
-        return left.difference < right.difference;
-    case MyDifferenceSlot:
-        return MyDifference(a) < MyDifference(b);
-    default: {
+    const TariffTable table = Table();
+    const TableColumn column = ColumnOfSlot(slot);
+    switch (column) {
+    case TableColumn::Rank:
+        return totals_.lines[a].rank < totals_.lines[b].rank;
+    case TableColumn::Bill: {
         const auto bill = static_cast<std::size_t>(slot - FirstBillSlot);
-        return prices_.Price(bill, a) < prices_.Price(bill, b);
+        return table.BillValue(bill, a) < table.BillValue(bill, b);
     }
+    default:
+        if (TariffTable::IsAmount(column))
+            return table.Value(column, a) < table.Value(column, b);
+        return table.Text(column, a).localeAwareCompare(table.Text(column, b)) < 0;
     }
-}
-
-QString BillsTable::Marks(std::size_t position) const
-{
-    return ResultMarks(totals_.lines[position], myPosition_ == position).join(QLatin1Char('\n'));
 }
 
 QVariant BillsTable::Data(int row, int column, int role) const
@@ -200,40 +191,30 @@ QVariant BillsTable::Data(int row, int column, int role) const
         return {};
     const std::size_t position = order_[static_cast<std::size_t>(row)];
     const TariffLine &line = totals_.lines[position];
+    const TableColumn shown = ColumnOfSlot(slot);
     const bool mine = myPosition_ == position;
-    const bool spoken = role == Qt::AccessibleTextRole;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole:
-        switch (slot) {
-        case RankSlot:
-            return QString::number(line.rank);
-        case OperatorSlot:
-            return OperatorName(line);
-        case TariffSlot:
-            return TariffName(line);
-        case TotalSlot:
-            return spoken ? MoneyText(line.price) : MoneyNumber(line.price);
-        case DifferenceSlot:
-            return spoken ? MoneyText(line.difference) : MoneyNumber(line.difference);
-        case MyDifferenceSlot:
-            return spoken ? MoneyText(MyDifference(position)) : MoneyNumber(MyDifference(position));
-        default: {
-            const double price =
-                prices_.Price(static_cast<std::size_t>(slot - FirstBillSlot), position);
-            return spoken ? AmountText(price) : FloatToStr(price);
-        }
-        }
+    case Qt::AccessibleTextRole: {
+        const TariffTable table = Table();
+        const QString text = shown == TableColumn::Bill
+                                 ? FloatToStr(table.BillValue(
+                                       static_cast<std::size_t>(slot - FirstBillSlot), position))
+                                 : table.ShownText(shown, position, DecimalSeparator());
+        // A screen reader hears each amount with its currency.
+        return role == Qt::AccessibleTextRole && TariffTable::IsAmount(shown)
+                   ? text + QStringLiteral("\u00A0Kč")
+                   : text;
+    }
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(slot == OperatorSlot || slot == TariffSlot
-                                       ? Qt::AlignLeft | Qt::AlignVCenter
-                                       : Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant::fromValue(AlignedLeft(shown) ? Qt::AlignLeft | Qt::AlignVCenter
+                                                      : Qt::AlignRight | Qt::AlignVCenter);
     case Qt::FontRole: {
         QFont font = QApplication::font();
         // As in the results window: each operator's cheapest has its price (the total) in bold.
-        font.setBold(line.cheapest || (line.cheapestOfOperator && slot == TotalSlot));
+        font.setBold(line.cheapest || (line.cheapestOfOperator && shown == TableColumn::Total));
         font.setItalic(mine);
-        font.setUnderline(mine && slot == TariffSlot);
+        font.setUnderline(mine && shown == TableColumn::Tariff);
         return font;
     }
     case Qt::BackgroundRole:
@@ -244,12 +225,11 @@ QVariant BillsTable::Data(int row, int column, int role) const
                              : QVariant();
     case Qt::ToolTipRole:
     case Qt::AccessibleDescriptionRole: {
-        QString marks = Marks(position);
+        QStringList marks = Table().Marks(position);
         // The tariff's name also says how it is paid.
-        if (slot == TariffSlot)
-            marks +=
-                (marks.isEmpty() ? QString() : QStringLiteral("\n")) + KindName(line.tariff->kind);
-        return marks;
+        if (shown == TableColumn::Tariff)
+            marks << KindName(line.tariff->kind);
+        return marks.join(QLatin1Char('\n'));
     }
     default:
         return {};
@@ -262,7 +242,7 @@ QVariant BillsTable::ColumnHeader(int column, int role) const
     if (slot < 0 || role != Qt::DisplayRole)
         return {};
     if (slot < FirstBillSlot)
-        return BillsColumnHeading(static_cast<BillsColumn>(slot));
+        return Heading(ColumnOfSlot(slot));
     return prices_.Label(static_cast<std::size_t>(slot - FirstBillSlot));
 }
 
@@ -279,7 +259,7 @@ BillsTableModel::BillsTableModel(BillsTable &table, Part part, QObject *parent)
 {
 }
 
-int BillsTableModel::TableColumn(int column) const
+int BillsTableModel::WholeColumn(int column) const
 {
     return part_ == Part::Leading ? column : table_.LeadingCount() + column;
 }
@@ -301,7 +281,7 @@ QVariant BillsTableModel::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.column() >= columnCount())
         return {};
-    return table_.Data(index.row(), TableColumn(index.column()), role);
+    return table_.Data(index.row(), WholeColumn(index.column()), role);
 }
 
 QVariant BillsTableModel::headerData(int section, Qt::Orientation orientation, int role) const
@@ -310,13 +290,13 @@ QVariant BillsTableModel::headerData(int section, Qt::Orientation orientation, i
         return table_.RowHeader(section, role);
     if (section < 0 || section >= columnCount())
         return {};
-    return table_.ColumnHeader(TableColumn(section), role);
+    return table_.ColumnHeader(WholeColumn(section), role);
 }
 
 void BillsTableModel::sort(int column, Qt::SortOrder order)
 {
     if (column >= 0 && column < columnCount())
-        table_.Sort(TableColumn(column), order);
+        table_.Sort(WholeColumn(column), order);
 }
 
 void BillsTableModel::BeginReorder()

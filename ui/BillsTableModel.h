@@ -2,6 +2,7 @@
 
 #include "report/BillsPrices.h"
 #include "report/Ranking.h"
+#include "report/TariffTable.h"
 
 #include <QAbstractTableModel>
 #include <QObject>
@@ -49,6 +50,8 @@ public:
     [[nodiscard]] std::span<const std::size_t> Order() const { return order_; }
     // How many columns lead: 5, or 6 with my tariff chosen.
     [[nodiscard]] int LeadingCount() const;
+    // The heading of a leading column (of the six there are with my tariff chosen).
+    [[nodiscard]] static QString LeadingHeading(int column);
     // The leading column of the total.
     [[nodiscard]] static int TotalColumn();
     // The column of the whole table the rows are sorted by, and how.
@@ -62,15 +65,15 @@ public:
 
 private:
     struct SortKey {
-        int slot = -1; // a BillsColumn, or BillsColumnCount + the bill
+        int slot = -1; // a leading column, or the number of leading columns + the bill
         Qt::SortOrder order = Qt::AscendingOrder;
     };
     void Rank();
     void ApplyOrder();
     [[nodiscard]] int SlotOf(int column) const;
     [[nodiscard]] bool Less(int slot, std::size_t a, std::size_t b) const;
-    [[nodiscard]] double MyDifference(std::size_t position) const;
-    [[nodiscard]] QString Marks(std::size_t position) const;
+    // The table's rows and columns as every front end describes them.
+    [[nodiscard]] TariffTable Table() const;
 
     BillsPrices prices_;
     Summary totals_;
@@ -92,7 +95,7 @@ public:
     BillsTableModel(BillsTable &table, Part part, QObject *parent);
 
     // The column of the whole table this model's column is.
-    [[nodiscard]] int TableColumn(int column) const;
+    [[nodiscard]] int WholeColumn(int column) const;
 
     [[nodiscard]] int rowCount(const QModelIndex &parent = {}) const override;
     [[nodiscard]] int columnCount(const QModelIndex &parent = {}) const override;

@@ -379,11 +379,11 @@ void BillsWindow::MeasureColumns()
                                       WidthOf(cell, QChar(0x2212) + spread)};
     // A header's room around its text and the sort arrow, as the header takes it.
     const int headerMargin = leading_->horizontalHeader()->sectionSizeHint(0) -
-                             WidthOf(header, BillsColumnHeading(BillsColumn::Rank));
+                             WidthOf(header, BillsTable::LeadingHeading(0));
     for (std::size_t column = 0; column < texts.size(); ++column)
         leadingWidths_[column] = std::max(
             texts[column] + margin,
-            WidthOf(header, BillsColumnHeading(static_cast<BillsColumn>(column))) + headerMargin);
+            WidthOf(header, BillsTable::LeadingHeading(static_cast<int>(column))) + headerMargin);
     const auto label = static_cast<int>(LikelyWidestLabel(prices, header));
     billWidth_ = std::max(WidthOf(cell, WidestPriceText(prices, cell)) + margin,
                           bills_->horizontalHeader()->sectionSizeHint(label));

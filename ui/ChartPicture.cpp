@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "report/ResultTexts.h"
+#include "report/TariffTable.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -45,7 +46,7 @@ QString OperatorName(Operator op)
     return Utf8(InfoOf(op).name);
 }
 
-const QString MineTag = QStringLiteral("Můj tarif");
+const QString MineTag = MineMark();
 
 struct LegendItem {
     ChartLegendEntry::Key key;
@@ -59,10 +60,8 @@ const std::vector<LegendItem> &LegendItems()
         std::vector<LegendItem> list;
         for (const Operator op : DisplayOperators)
             list.push_back({ChartLegendEntry::Key::Operator, op, OperatorName(op)});
-        list.push_back({ChartLegendEntry::Key::Cheapest, {}, QStringLiteral("Nejlevnější")});
-        list.push_back({ChartLegendEntry::Key::CheapestOfOperator,
-                        {},
-                        QStringLiteral("Nejlevnější u operátora")});
+        list.push_back({ChartLegendEntry::Key::Cheapest, {}, CheapestLegend()});
+        list.push_back({ChartLegendEntry::Key::CheapestOfOperator, {}, CheapestOfOperatorLegend()});
         list.push_back({ChartLegendEntry::Key::Mine, {}, MineTag});
         return list;
     }();
@@ -409,7 +408,8 @@ std::vector<ChartBar> ChartBars(const Summary &summary, const Tariff *mine, Char
             bars.push_back(
                 {Utf8(line->tariff->name), line->tariff->op, line->price,
                  amounts == ChartAmounts::Sums ? MoneyNumber(line->price) : FloatToStr(line->price),
-                 line->rank, line->cheapest, line->cheapestOfOperator, line->tariff == mine});
+                 line->rank, line->cheapest, line->cheapestOfOperator, line->tariff == mine,
+                 MarkWords(*line, line->tariff == mine)});
     }
     return bars;
 }
@@ -469,12 +469,8 @@ QString ChartDescription(const std::vector<ChartBar> &bars)
             QStringLiteral("%1. %2 (%3): %4")
                 .arg(bar.rank)
                 .arg(bar.tariff, OperatorName(bar.op), bar.priceText + QStringLiteral("\u00A0Kč"));
-        if (bar.cheapest)
-            line += QStringLiteral(", Nejlevnější tarif");
-        else if (bar.cheapestOfOperator)
-            line += QStringLiteral(", ") + CheapestOfOperatorText(bar.op);
-        if (bar.mine)
-            line += QStringLiteral(", ") + MineTag;
+        for (const QString &mark : bar.marks)
+            line += QStringLiteral(", ") + mark;
         lines << line;
     }
     return lines.join(QLatin1Char('\n'));

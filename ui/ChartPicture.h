@@ -24,6 +24,7 @@ struct ChartBar {
     bool cheapest = false;
     bool cheapestOfOperator = false; // the lowest price of its operator's group
     bool mine = false;               // the user's own tariff
+    QStringList marks;               // the row's marks in words (MarkWords)
 };
 
 // How the amounts read: as the results window shows a price, or as money, rounded to haléře

@@ -2,6 +2,7 @@
 
 #include "model/Catalogue.h"
 #include "report/ResultTexts.h"
+#include "report/TariffTable.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -129,7 +130,7 @@ void ResultRow::Mark(RowMarks marks)
     }
     price_->setFont(WithStyle(price_->font(), marks.cheapest || marks.ofOperator, false));
     const QString description =
-        ResultMarks(
+        MarkWords(
             {.tariff = tariff_, .cheapest = marks.cheapest, .cheapestOfOperator = marks.ofOperator},
             marks.mine)
             .join(QLatin1Char('\n'));

@@ -2,6 +2,7 @@
 
 #include "platform/Conversions.h"
 #include "report/ResultTexts.h"
+#include "report/TariffTable.h"
 #include "ui/ChartWindow.h"
 #include "ui/ErrorReport.h"
 #include "ui/ExportActions.h"
@@ -371,13 +372,7 @@ void TForm2::SetMyTariff(MyTariff &myTariff)
 std::optional<std::size_t> TForm2::MyPosition() const
 {
     const Tariff *const mine = myTariff_ ? myTariff_->Get() : nullptr;
-    if (!calculation_ || !mine)
-        return std::nullopt;
-    for (std::size_t position = 0; position < summary_.lines.size(); ++position) {
-        if (summary_.lines[position].tariff == mine)
-            return position;
-    }
-    return std::nullopt;
+    return calculation_ ? DisplayPosition(mine) : std::nullopt;
 }
 
 QString TForm2::ToolTipOf(std::size_t position) const

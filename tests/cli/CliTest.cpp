@@ -831,7 +831,7 @@ void CliTest::labelsSurviveEveryFormat()
     // In the table a tab in a label is shown, not obeyed.
     const QString table = QString::fromUtf8(cli.Output(source, "\"a\tb\";1;;;;;;;;;;;;;\n"));
     QVERIFY2(table.section('\n', 0, 0)
-                 .contains(QRegularExpression(QStringLiteral(" a\\\\tb +Celkem +Rozdíl$"))),
+                 .contains(QRegularExpression(QStringLiteral(" a\\\\tb +Celkem \\(Kč\\) +Rozdíl \\(Kč\\)$"))),
              qPrintable(table.section('\n', 0, 0)));
 }
 

@@ -5,6 +5,7 @@
 #include "report/Csv.h"
 #include "report/ResultTexts.h"
 #include "report/ResultsExport.h"
+#include "report/TariffTable.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <QRegularExpression>
@@ -398,7 +399,7 @@ TEST(Ranking, RowMarksInWords)
         {"Er", true, {"Můj tarif"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ResultMarks(summary.lines[PositionOf(calculation, c.code)], c.mine), c.expected)
+        EXPECT_EQ(MarkWords(summary.lines[PositionOf(calculation, c.code)], c.mine), c.expected)
             << c.code << ' ' << c.mine;
 }
 
