@@ -3,6 +3,7 @@
 
 #include "bills/BillsReader.h"
 #include "bills/CsvRows.h"
+#include "tests/common/WorkedExample.h"
 
 #include <QStringDecoder>
 #include <gtest/gtest.h>
@@ -114,8 +115,8 @@ TEST(BillsReaderLayout, ReadsTheLayoutsSpreadsheetsWrite)
         std::vector<ExpectedBill> bills;
     } cases[] = {
         {"semicolons, a header, labels, a decimal comma",
-         Header + "2026-01;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
-                  "2026-02;12;18;25;4,5;;;1;-;6;2;0;0;0;40\n",
+         Header + WorkedExample::BillLine("2026-01").toStdString() +
+             "2026-02;12;18;25;4,5;;;1;-;6;2;0;0;0;40\n",
          true,
          true,
          {{"2026-01", 2, {10, 20, 30, 5, 0, 0, 0, 0, 7, 1, 0, 0, 3, 25}},

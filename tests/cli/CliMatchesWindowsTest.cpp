@@ -7,6 +7,7 @@
 #include "app/Forms.h"
 #include "model/Catalogue.h"
 #include "platform/Conversions.h"
+#include "tests/common/WorkedExample.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 
@@ -22,9 +23,7 @@ using namespace UiTest;
 namespace
 {
 
-// The worked example.
-const std::array<QString, InputFieldCount> Usage = {"10", "20", "30", "5", "", "",  "",
-                                                    "",   "7",  "1",  "",  "", "3", "25"};
+const auto &Usage = WorkedExample::Texts;
 
 // Types the usage into Edit1..Edit14, presses "Spočítat" and reads the 30 result labels in the
 // order of the results window, and each tariff's difference to the cheapest as its tooltip

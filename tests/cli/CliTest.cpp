@@ -13,6 +13,7 @@
 #include "report/Captions.h"
 #include "report/ResultTexts.h"
 #include "tests/common/SeparatorScope.h"
+#include "tests/common/WorkedExample.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,7 @@ const QString Json = QStringLiteral("json");
 
 // The worked example, and two more months with fractions and the fixed line.
 const std::array<Quantities, 3> Months = {{
-    {"10", "20", "30", "5", "", "", "", "", "7", "1", "", "", "3", "25"},
+    WorkedExample::Texts,
     {"12.5", "0", "4", "0.25", "1", "2", "3", "4", "5", "6", "7", "8", "0.3", "40"},
     {"17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "17", "20", "50"},
 }};
@@ -831,7 +832,8 @@ void CliTest::labelsSurviveEveryFormat()
     // In the table a tab in a label is shown, not obeyed.
     const QString table = QString::fromUtf8(cli.Output(source, "\"a\tb\";1;;;;;;;;;;;;;\n"));
     QVERIFY2(table.section('\n', 0, 0)
-                 .contains(QRegularExpression(QStringLiteral(" a\\\\tb +Celkem \\(Kč\\) +Rozdíl \\(Kč\\)$"))),
+                 .contains(QRegularExpression(
+                     QStringLiteral(" a\\\\tb +Celkem \\(Kč\\) +Rozdíl \\(Kč\\)$"))),
              qPrintable(table.section('\n', 0, 0)));
 }
 
@@ -840,10 +842,9 @@ void CliTest::labelsSurviveEveryFormat()
 void CliTest::billsAsSpreadsheetsWriteThem()
 {
     CliRunner cli;
-    const QByteArray bills = "mesic;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n"
-                             "2026-01;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
-                             "Celkem;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
-                             ";;;;;;;;;;;;;;\n;;;;;;;;;;;;;;\n";
+    const QByteArray bills = "mesic;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n" +
+                             WorkedExample::BillLine("2026-01") +
+                             WorkedExample::BillLine("Celkem") + ";;;;;;;;;;;;;;\n;;;;;;;;;;;;;;\n";
     const CliRunner::Result result = cli.Run({QStringLiteral("--bills"), QStringLiteral("-"),
                                               QStringLiteral("--format=json"), SortCatalogue},
                                              bills);

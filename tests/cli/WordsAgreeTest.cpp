@@ -12,6 +12,7 @@
 #include "report/Csv.h"
 #include "report/ResultTexts.h"
 #include "report/ResultsExport.h"
+#include "tests/common/WorkedExample.h"
 #include "ui/BillsTableModel.h"
 #include "ui/ChartPicture.h"
 
@@ -26,10 +27,8 @@ namespace
 
 // Two months of the worked example: Go Quatro the cheapest (409,3 a month), Na jistotu the
 // cheapest of Oskar's, Relax (635,93) the user's own.
-const QByteArray Year = "leden;10;20;30;5;;;;;7;1;;;3;25\n"
-                        "únor;10;20;30;5;;;;;7;1;;;3;25\n";
-const std::array<QString, InputFieldCount> Usage = {"10", "20", "30", "5", "", "",  "",
-                                                    "",   "7",  "1",  "",  "", "3", "25"};
+const QByteArray Year = WorkedExample::BillLine("leden") + WorkedExample::BillLine("únor");
+const auto &Usage = WorkedExample::Texts;
 
 const Tariff &Named(const QString &name)
 {

@@ -6,6 +6,7 @@
 
 #include "app/Forms.h"
 #include "model/Catalogue.h"
+#include "tests/common/WorkedExample.h"
 #include "ui/BillsTableModel.h"
 #include "ui/BillsWindow.h"
 #include "ui/ChartWindow.h"
@@ -182,11 +183,8 @@ QAccessibleTableInterface *AccessibleTable(QTableView *view)
     return accessible ? accessible->tableInterface() : nullptr;
 }
 
-// One month of the worked example: from the cheapest Go Quatro 409,3, Na jistotu 439,15,
-// Oskarta 504,54, Na zisk 512,5, Twist SMS 532,7, Go Fun 534,9, Twist Standart 549,9, Twist
-// Extra 569,7, Go Original 572,4, 20 Start HIT 573,93, Relax 635,93 (11th), ... Business 600
-// 4 252,58 the dearest.
-const QByteArray WorkedMonth = "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n";
+// One month of the worked example.
+const QByteArray WorkedMonth = WorkedExample::BillLine("leden");
 
 } // namespace
 
@@ -238,7 +236,7 @@ private slots:
         QTemporaryDir folder;
         QByteArray year;
         for (int month = 1; month <= 60; ++month)
-            year += "mesic " + QByteArray::number(month) + ";10;20;30;5;0;0;0;0;7;1;0;0;3;25\n";
+            year += WorkedExample::BillLine("mesic " + QByteArray::number(month));
         OpenWithCtrlO(WriteFile(folder, QStringLiteral("rok.csv"), year));
         QCOMPARE(Headers(Bills()->Table()),
                  (QStringList{"Pořadí", "Operátor", "Tarif", "Celkem (Kč)", "Rozdíl (Kč)",

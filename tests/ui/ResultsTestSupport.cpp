@@ -2,6 +2,7 @@
 
 #include "UiTestSupport.h"
 #include "app/Forms.h"
+#include "tests/common/WorkedExample.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
 
@@ -16,15 +17,9 @@ namespace UiTest
 
 void TypeWorkedExample()
 {
-    for (const auto &[field, text] : {std::pair{1, "10"},
-                                      {2, "20"},
-                                      {3, "30"},
-                                      {4, "5"},
-                                      {9, "7"},
-                                      {10, "1"},
-                                      {13, "3"},
-                                      {14, "25"}})
-        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(field))->setText(text);
+    for (std::size_t i = 0; i < WorkedExample::Texts.size(); ++i)
+        Find<QLineEdit>(Form1, QStringLiteral("Edit%1").arg(i + 1))
+            ->setText(WorkedExample::Texts[i]);
 }
 
 void ActivateResults()

@@ -15,9 +15,7 @@ class QWidget;
 namespace UiTest
 {
 
-// The worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom peak 1, WAP 3,
-// SMS 25. With the built-in rates "Go Quatro" is the cheapest: 10 × 6,9 + 20 × 2,7 + 30 × 2,7 +
-// 5 × 9,9 + 7 × 7,9 + 1 × 9,9 + 3 × 2,7 + 25 × 3,3 = 409,3.
+// The worked example (tests/common/WorkedExample.h) typed into Edit1..Edit14.
 void TypeWorkedExample();
 
 // The offscreen platform may hand the activation back to the main window after the results

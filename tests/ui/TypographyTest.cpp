@@ -7,6 +7,7 @@
 #include "CliRunner.h"
 #include "ResultsTestSupport.h"
 #include "UiTestSupport.h"
+#include "tests/common/WorkedExample.h"
 
 #include "app/Forms.h"
 #include "tests/common/Typography.h"
@@ -201,8 +202,8 @@ void AddCzechLiterals(Texts &texts, const QString &path, const QString &where)
 }
 
 // A year's bills as a Czech spreadsheet writes them.
-const QByteArray TwoMonths = "měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n"
-                             "leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
+const QByteArray TwoMonths = "měsíc;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n" +
+                             WorkedExample::BillLine("leden") +
                              "únor;4;4;4;4;4;4;4;4;4;4;4;4;0;50\n";
 
 void CheckNoFaults(const Texts &texts)
