@@ -140,6 +140,15 @@ TEST(UsageText, NamesEveryFieldThatIsNotZero)
                                                "Počet odeslaných SMS: 25"));
 }
 
+// The profiles' names as the program's help describes them, in the order of UsageProfiles.
+TEST(ProfileName, NamesEachProfile)
+{
+    const std::array<const char *, ProfileCount> names = {"Málo",    "Středně", "Hodně",
+                                                          "Student", "Rodina",  "Zaměstnání"};
+    for (int p = 0; p < ProfileCount; ++p)
+        EXPECT_EQ(ProfileName(p), QString::fromUtf8(names[std::size_t(p)]));
+}
+
 TEST(Summary, DifferencesBeyondTheRangeOfNumbersAreReported)
 {
     std::array<double, TariffCount> prices{};
