@@ -2,8 +2,8 @@
 
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
-#include "model/TariffFileErrors.h"
 #include "report/Quoting.h"
+#include "report/TariffFileTexts.h"
 
 namespace
 {

@@ -109,8 +109,8 @@ TEST(Calculation, APriceBeyondTheRangeOfNumbersIsAnError)
         FAIL() << "no error";
     } catch (const EConvertError &) {
         FAIL() << "reported as a text that is no number";
-    } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Cena tarifu „Relax“ je mimo rozsah čísel."));
+    } catch (const PriceOutOfRange &error) {
+        EXPECT_EQ(error.OfTariff().code, "Er");
     }
 }
 
