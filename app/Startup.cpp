@@ -3,6 +3,8 @@
 #include "app/Forms.h"
 #include "app/QtTranslations.h"
 #include "platform/Conversions.h"
+#include "report/ApplicationName.h"
+#include "report/TariffFileTexts.h"
 #include "ui/AboutWindow.h"
 #include "ui/BillsWindow.h"
 #include "ui/ButtonKeys.h"
@@ -85,8 +87,8 @@ void CreateForms(const QString &tariffFileName)
         if (!myTariff->ReadProblem().isEmpty())
             QTimer::singleShot(0, Form1, [] { ShowWarning(Form1, myTariff->ReadProblem()); });
         // The program goes on with the built-in rates; the user hears once why.
-        if (!model->StartProblem().isEmpty())
-            ShowException(Exception(model->StartProblem()));
+        if (const auto &problem = model->StartProblem())
+            ShowException(Exception(TariffFileStartText(*problem)));
     } catch (...) {
         DestroyForms();
         throw;

@@ -44,7 +44,7 @@ int main(int argc, char **argv)
             start = end;
         }
         for (std::size_t i = 0; i < TariffCount; ++i) {
-            const double price = PriceOnly(*tariffs[i], usage, rates);
+            const double price = PriceOf(*tariffs[i], usage, rates);
             prices.push_back(price);
             sums[i] += price;
         }

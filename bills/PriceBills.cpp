@@ -4,6 +4,7 @@
 #include "bills/BillsReader.h"
 #include "model/Calculation.h"
 #include "platform/Exception.h"
+#include "report/ErrorTexts.h"
 
 BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &rates,
                        QStringList &notes)
@@ -16,10 +17,10 @@ BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &r
         QString label =
             bill.label.isEmpty() ? QString::number(prices.Count() + 1) : std::move(bill.label);
         try {
-            prices.Add(std::move(label), bill.line, PriceAllPrices(bill.usage, rates));
+            prices.Add(std::move(label), AllPrices(bill.usage, rates));
         } catch (const Exception &error) { // a price beyond the range of numbers
             throw BillsError(
-                QStringLiteral("%1:%2: %3").arg(name).arg(bill.line).arg(error.Message()),
+                QStringLiteral("%1:%2: %3").arg(name).arg(bill.line).arg(ErrorText(error)),
                 bill.line, 0);
         }
     }

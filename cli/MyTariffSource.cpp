@@ -2,21 +2,12 @@
 
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
-#include "model/TariffFileErrors.h"
 #include "report/Quoting.h"
+#include "report/TariffTable.h"
+#include "report/TariffFileTexts.h"
 
 namespace
 {
-
-std::optional<std::size_t> PositionOf(const Tariff &tariff)
-{
-    const auto &tariffs = TariffsInDisplayOrder();
-    for (std::size_t position = 0; position < tariffs.size(); ++position) {
-        if (tariffs[position] == &tariff)
-            return position;
-    }
-    return std::nullopt;
-}
 
 // The code the windows saved, read from the file's text without QSettings: QSettings opens the
 // file without asking what it is (a FIFO in its place hangs it) and has no limit of size.
@@ -35,7 +26,7 @@ std::optional<std::size_t> SettingOfTheWindows(QString &warning)
         return std::nullopt;
     for (const Tariff &tariff : Tariffs()) {
         if (Utf8(tariff.code) == stored.code)
-            return PositionOf(tariff);
+            return DisplayPosition(&tariff);
     }
     return without(QStringLiteral("kód %1 není kód žádného tarifu").arg(Quoted(stored.code)));
 }
@@ -47,6 +38,6 @@ std::optional<std::size_t> MyTariffPosition(const CliOptions &options, QString &
     if (options.noMyTariff)
         return std::nullopt;
     if (options.myTariff)
-        return PositionOf(Tariffs()[static_cast<std::size_t>(*options.myTariff)]);
+        return DisplayPosition(&Tariffs()[static_cast<std::size_t>(*options.myTariff)]);
     return SettingOfTheWindows(warning);
 }

@@ -7,6 +7,7 @@
 #include "report/Captions.h"
 #include "report/Quoting.h"
 #include "report/TariffKinds.h"
+#include "report/UsageTexts.h"
 
 #include <QStringList>
 #include <functional>
@@ -28,8 +29,8 @@ namespace
 [[nodiscard]] QString ProfileNames()
 {
     QStringList names;
-    for (const UsageProfile &profile : UsageProfiles)
-        names.append(Utf8(profile.name));
+    for (int i = 0; i < ProfileCount; ++i)
+        names.append(ProfileName(i));
     return names.join(QStringLiteral(", "));
 }
 
@@ -203,7 +204,7 @@ std::optional<int> FindProfile(const QString &name)
 {
     const QString wanted = WithoutAccents(name);
     for (int i = 0; i < ProfileCount; ++i) {
-        if (WithoutAccents(Utf8(UsageProfiles[static_cast<std::size_t>(i)].name)) == wanted)
+        if (WithoutAccents(ProfileName(i)) == wanted)
             return i;
     }
     return std::nullopt;

@@ -3,11 +3,11 @@
 #include "cli/CliFailure.h"
 #include "model/Catalogue.h"
 #include "model/SavedRates.h"
-#include "model/TariffFileErrors.h"
 #include "model/TariffModel.h"
 #include "platform/IniFile.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
+#include "report/TariffFileTexts.h"
 
 #include <QFileInfo>
 

@@ -12,6 +12,7 @@
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "report/Captions.h"
+#include "report/ErrorTexts.h"
 #include "report/Quoting.h"
 #include "report/UsageTexts.h"
 
@@ -50,9 +51,9 @@ void PriceUsage(const CliOptions &options, const RateTable &rates, BillsPrices &
         usage.*InputFields[i].target = *value;
     }
     try {
-        prices.Add(QString(), 0, PriceAllPrices(usage, rates));
+        prices.Add(QString(), AllPrices(usage, rates));
     } catch (const Exception &error) { // a price beyond the range of numbers
-        throw BadInputFailure(error.Message());
+        throw BadInputFailure(ErrorText(error));
     }
 }
 
@@ -63,7 +64,7 @@ void PriceBillsOf(std::istream &in, const QString &name, const RateTable &rates,
     try {
         prices = PriceBills(in, name, rates, notes);
     } catch (const BillsError &error) {
-        throw BadInputFailure(error.Message());
+        throw BadInputFailure(ErrorText(error));
     }
     for (const QString &note : notes)
         Say(streams, note);
@@ -120,7 +121,7 @@ int Run(std::span<const QString> arguments, const CliStreams &streams)
         summary = Summarize(totals, options.kind);
         CheckDifferences(summary);
     } catch (const Exception &error) {
-        throw BadInputFailure(error.Message());
+        throw BadInputFailure(ErrorText(error));
     }
     Write(out, options.format,
           {prices, summary, options.sort, options.billsPath.has_value(), myPosition, options.kind});

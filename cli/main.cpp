@@ -1,8 +1,8 @@
 // sazbomer-cli: the calculation of the windows from the command line (cli/Run.h).
 
 #include "cli/Run.h"
-#include "model/TariffModel.h"
 #include "platform/Conversions.h"
+#include "report/ApplicationName.h"
 
 #include <QCoreApplication>
 #include <QLocale>

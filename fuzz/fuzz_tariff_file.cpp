@@ -273,15 +273,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray afterLoad = ReadBytes(FilePath());
     if (!expected.restored) {
         Check(afterLoad == bytes, "a load that needs no restore leaves the file untouched");
-        Check(model.StartProblem().isEmpty(), "a readable file is no problem at the start");
+        Check(!model.StartProblem(), "a readable file is no problem at the start");
         return 0;
     }
     if (!file.wellFormed) {
         Check(afterLoad == bytes, "a UTF-16 file that is no UTF-16 is never written");
-        Check(!model.StartProblem().isEmpty(), "a restore that cannot be written is told");
+        Check(model.StartProblem().has_value(), "a restore that cannot be written is told");
         return 0;
     }
-    Check(model.StartProblem().isEmpty(), "a restore that is written is no problem");
+    Check(!model.StartProblem(), "a restore that is written is no problem");
     const QByteArray restored = ExpectedAfterRestore(file, lines);
     Check(afterLoad == restored, "the restore keeps every line and writes the flag 0", [&] {
         return QStringLiteral("got:\n%1\nexpected:\n%2")

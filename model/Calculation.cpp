@@ -4,27 +4,28 @@
 
 #include <utility>
 
-std::array<TariffResult, TariffCount> PriceAll(const UsageRecord &usage, const RateTable &rates)
+std::array<TariffResult, TariffCount> AllPricesWithTerms(const UsageRecord &usage,
+                                                         const RateTable &rates)
 {
     // Each result is made in its place (a braced list is evaluated left to right), instead of
     // a default-made array that every price is then copied over: the 30 results are large.
     const auto &order = TariffsInDisplayOrder();
     const auto results = [&]<std::size_t... I>(std::index_sequence<I...>)
     {
-        return std::array<TariffResult, TariffCount>{PriceTariff(*order[I], usage, rates)...};
+        return std::array<TariffResult, TariffCount>{PriceWithTerms(*order[I], usage, rates)...};
     }
     (std::make_index_sequence<TariffCount>{});
     for (const TariffResult &result : results)
-        CheckFinite(result);
+        CheckFinite(*result.tariff, result.price);
     return results;
 }
 
-std::array<double, TariffCount> PriceAllPrices(const UsageRecord &usage, const RateTable &rates)
+std::array<double, TariffCount> AllPrices(const UsageRecord &usage, const RateTable &rates)
 {
     std::array<double, TariffCount> prices{};
     const auto &order = TariffsInDisplayOrder();
     for (std::size_t i = 0; i < order.size(); ++i)
-        prices[i] = PriceOnly(*order[i], usage, rates);
+        prices[i] = PriceOf(*order[i], usage, rates);
     for (std::size_t i = 0; i < order.size(); ++i)
         CheckFinite(*order[i], prices[i]);
     return prices;
@@ -34,6 +35,6 @@ Calculation Calculate(std::span<const QString, InputFieldCount> texts, const Rat
 {
     Calculation calculation;
     ReadUsage(texts, calculation.usage);
-    calculation.results = PriceAll(calculation.usage, rates);
+    calculation.results = AllPricesWithTerms(calculation.usage, rates);
     return calculation;
 }

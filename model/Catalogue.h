@@ -19,9 +19,7 @@ struct OperatorInfo {
 };
 
 struct ColumnInfo {
-    std::string_view suffix;         // last part of the rate's key
-    std::string_view networkCaption; // group caption in the settings window, empty for WAP/SMS
-    std::string_view bandCaption;    // column caption in the settings window
+    std::string_view suffix; // last part of the rate's key
 };
 
 // How a tariff is paid: a prepaid card, topped up, or a contract billed monthly.
@@ -32,10 +30,8 @@ struct Tariff {
     int index; // 0..29, row of the rate table
     Operator op;
     TariffKind kind;
-    std::string_view code;      // first part of the rate keys, "Er"
-    std::string_view name;      // UTF-8, "Řekni mi"
-    std::string_view nameLabel; // objectName of the name label in the results and settings windows
-    std::string_view resultLabel; // objectName of the price label in the results window
+    std::string_view code; // first part of the rate keys, "Er"
+    std::string_view name; // UTF-8, the operator's own name of the tariff
     std::optional<double> baseFee;
     std::array<double, RateColumnCount> defaults; // data order
 };

@@ -1,7 +1,5 @@
 #include "model/Pricing.h"
 
-#include "platform/Exception.h"
-
 #include <cmath>
 
 namespace
@@ -114,7 +112,7 @@ private:
 
 } // namespace
 
-TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+TariffResult PriceWithTerms(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
 {
     TariffResult result;
     result.tariff = &tariff;
@@ -129,7 +127,7 @@ TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage, const R
     return result;
 }
 
-double PriceOnly(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
+double PriceOf(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
 {
     TermSum sum;
     ForEachTerm(tariff, usage, rates,
@@ -139,21 +137,14 @@ double PriceOnly(const Tariff &tariff, const UsageRecord &usage, const RateTable
     return sum.Price();
 }
 
+PriceOutOfRange::PriceOutOfRange(const Tariff &tariff)
+    : Exception(QStringLiteral("the price of tariff %1 is out of range").arg(Utf8(tariff.code))),
+      tariff_(&tariff)
+{
+}
+
 void CheckFinite(const Tariff &tariff, double price)
 {
     if (!std::isfinite(price))
-        throw Exception(
-            QStringLiteral("Cena tarifu „%1“ je mimo rozsah čísel.").arg(Utf8(tariff.name)));
-}
-
-void CheckFinite(const TariffResult &result)
-{
-    CheckFinite(*result.tariff, result.price);
-}
-
-double TariffPrice(const Tariff &tariff, const UsageRecord &usage, const RateTable &rates)
-{
-    const double price = PriceOnly(tariff, usage, rates);
-    CheckFinite(tariff, price);
-    return price;
+        throw PriceOutOfRange(tariff);
 }

@@ -3,10 +3,15 @@
 #include "model/Catalogue.h"
 #include "model/RateTable.h"
 #include "model/Usage.h"
+#include "platform/Exception.h"
 
 #include <array>
 #include <optional>
 #include <span>
+
+// The names of pricing: PriceOf is one tariff's price, PriceWithTerms the same price with the
+// terms it was summed from; AllPrices and AllPricesWithTerms (model/Calculation.h) are the same
+// for the 30 tariffs in display order, and refuse a price beyond the range of numbers.
 
 // The fixed amount of a tariff's formula; not a rate, never stored or edited.
 [[nodiscard]] std::optional<double> BaseFee(const Tariff &tariff);
@@ -35,18 +40,25 @@ struct TariffResult {
 // The price of a tariff for a usage with its terms: the fee plus each quantity times its rate,
 // summed in extended precision in a fixed order and rounded to double at the end. Never
 // throws; the price of huge quantities or rates may be infinite.
-[[nodiscard]] TariffResult PriceTariff(const Tariff &tariff, const UsageRecord &usage,
-                                       const RateTable &rates);
+[[nodiscard]] TariffResult PriceWithTerms(const Tariff &tariff, const UsageRecord &usage,
+                                          const RateTable &rates);
 
-// PriceTariff's price alone, the same sum without recording its terms, for front ends that
+// PriceWithTerms's price alone, the same sum without recording its terms, for front ends that
 // price many usages. Never throws; may be infinite.
-[[nodiscard]] double PriceOnly(const Tariff &tariff, const UsageRecord &usage,
-                               const RateTable &rates);
+[[nodiscard]] double PriceOf(const Tariff &tariff, const UsageRecord &usage,
+                             const RateTable &rates);
 
-// PriceTariff's price; a result that is not finite raises Exception.
-[[nodiscard]] double TariffPrice(const Tariff &tariff, const UsageRecord &usage,
-                                 const RateTable &rates);
+// A price beyond the range of numbers, and the tariff it belongs to; the report words it for
+// the user. Message() is a plain technical fallback.
+class PriceOutOfRange : public Exception
+{
+public:
+    explicit PriceOutOfRange(const Tariff &tariff);
+    [[nodiscard]] const Tariff &OfTariff() const { return *tariff_; }
 
-// Raises Exception, naming the tariff, when its price is not finite.
+private:
+    const Tariff *tariff_;
+};
+
+// Raises PriceOutOfRange when the tariff's price is not finite.
 void CheckFinite(const Tariff &tariff, double price);
-void CheckFinite(const TariffResult &result);

@@ -2,9 +2,7 @@
 
 #include "model/Catalogue.h"
 #include "model/SavedRates.h"
-#include "model/TariffFileErrors.h"
 #include "platform/Conversions.h"
-#include "platform/Exception.h"
 
 #include <algorithm>
 #include <string>
@@ -19,18 +17,18 @@ TariffModel::~TariffModel() = default;
 void TariffModel::SetDefaultRates()
 {
     rates_ = DefaultRateTable();
-    startProblem_.clear();
+    startProblem_.reset();
     std::optional<FileError> unreadable;
     try {
         if (!OverlayFileRates(unreadable))
             RestoreDefaults();
-    } catch (const Exception &error) {
+    } catch (const FileError &error) {
         // The start goes on with the built-in rates; the user hears why the file stays as it is.
-        startProblem_ = TariffFileRestoreMessage(error.Message());
+        startProblem_.emplace(TariffStartProblem::Kind::RestoreNotSaved, error);
         rates_ = DefaultRateTable();
     }
     if (unreadable)
-        startProblem_ = TariffFileUnreadableMessage(*unreadable);
+        startProblem_.emplace(TariffStartProblem::Kind::Unreadable, *unreadable);
 }
 
 bool TariffModel::OverlayFileRates(std::optional<FileError> &unreadable)
@@ -72,7 +70,7 @@ void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)
         entries.push_back({InfoOf(field.tariff->op).section, keys.back(),
                            fieldTexts[static_cast<std::size_t>(k - 1)]});
     }
-    WithTariffFileWording([&] { iniFile_->WriteStrings(entries); });
+    iniFile_->WriteStrings(entries);
 }
 
 // The flag goes first: when it cannot be written, the rates in force stay as they are. With
@@ -81,7 +79,7 @@ void TariffModel::RestoreDefaults()
 {
     ratesSaved_ = 0;
     const TIniFile::Entry flag[] = {{FlagSection, FlagKey, QString::number(ratesSaved_)}};
-    WithTariffFileWording([&] { iniFile_->WriteStrings(flag); });
+    iniFile_->WriteStrings(flag);
     rates_ = DefaultRateTable();
     if (ratesChanged_)
         ratesChanged_();
@@ -89,9 +87,7 @@ void TariffModel::RestoreDefaults()
 
 Calculation TariffModel::Calculate(std::span<const QString, InputFieldCount> texts)
 {
-    Calculation calculation = ::Calculate(texts, rates_);
-    usage_ = calculation.usage;
-    return calculation;
+    return ::Calculate(texts, rates_);
 }
 
 std::optional<int> TariffModel::FirstNonNumber(std::span<const QString, RateCount> fieldTexts)

@@ -2,25 +2,6 @@
 
 #include "platform/Conversions.h"
 
-namespace
-{
-
-constexpr std::array<std::string_view, 6> LineCaptions = {
-    "Eurotel", "Oskar", "T-Mobile", "Telecom", "WAP", "Počet odeslaných SMS"};
-constexpr std::array<std::string_view, 3> BandCaptions = {"Špička", "Mimo špičku", "Noční hodiny"};
-
-} // namespace
-
-std::string_view Caption(UsageLine line)
-{
-    return LineCaptions[static_cast<std::size_t>(line)];
-}
-
-std::string_view Caption(Band band)
-{
-    return BandCaptions[static_cast<std::size_t>(band)];
-}
-
 double ReadQuantity(QStringView text)
 {
     if (text.isEmpty())

@@ -25,11 +25,6 @@ inline constexpr int MinuteFieldCount = 12; // Edit1..Edit12 make the running to
 enum class UsageLine { Eurotel, Oskar, TMobile, Telecom, Wap, Sms };
 enum class Band { Peak, OffPeak, Night };
 
-// The captions of the main window's grid (UTF-8): "Eurotel" ... "Počet odeslaných SMS"
-// down, "Špička", "Mimo špičku", "Noční hodiny" across.
-[[nodiscard]] std::string_view Caption(UsageLine line);
-[[nodiscard]] std::string_view Caption(Band band);
-
 // What input field Edit(i+1) means: its line, its band (WAP and SMS have none) and the record
 // field it feeds.
 struct InputField {

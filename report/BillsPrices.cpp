@@ -5,12 +5,11 @@
 
 #include <cmath>
 
-void BillsPrices::Add(QString label, long long line, const std::array<double, TariffCount> &prices)
+void BillsPrices::Add(QString label, const std::array<double, TariffCount> &prices)
 {
     if (labels_.size() % ChunkBills == 0)
         chunks_.emplace_back().reserve(ChunkBills * TariffCount);
     labels_.push_back(std::move(label));
-    lines_.push_back(line);
     chunks_.back().insert(chunks_.back().end(), prices.begin(), prices.end());
     for (std::size_t i = 0; i < TariffCount; ++i)
         sums_[i] += prices[i];

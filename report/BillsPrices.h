@@ -8,16 +8,15 @@
 #include <array>
 #include <vector>
 
-// The prices of a run of bills: for each bill its label, its line in the file and the 30
-// prices in display order; for each tariff the total over all bills.
+// The prices of a run of bills: for each bill its label and the 30 prices in display order; for
+// each tariff the total over all bills.
 class BillsPrices
 {
 public:
-    void Add(QString label, long long line, const std::array<double, TariffCount> &prices);
+    void Add(QString label, const std::array<double, TariffCount> &prices);
 
     [[nodiscard]] std::size_t Count() const { return labels_.size(); }
     [[nodiscard]] const QString &Label(std::size_t bill) const { return labels_[bill]; }
-    [[nodiscard]] long long Line(std::size_t bill) const { return lines_[bill]; }
     // The price of a bill under the tariff at `position` of TariffsInDisplayOrder().
     [[nodiscard]] double Price(std::size_t bill, std::size_t position) const
     {
@@ -32,7 +31,6 @@ private:
     // The prices in chunks of a fixed size, so that a growing run never copies them.
     static constexpr std::size_t ChunkBills = 4096;
     std::vector<QString> labels_;
-    std::vector<long long> lines_;
     std::vector<std::vector<double>> chunks_;
     std::array<long double, TariffCount> sums_{};
 };

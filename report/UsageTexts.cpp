@@ -1,9 +1,24 @@
 #include "report/UsageTexts.h"
 
+#include "model/Catalogue.h"
 #include "platform/Conversions.h"
 #include "report/Captions.h"
 
 #include <QStringList>
+#include <string_view>
+
+namespace
+{
+
+constexpr std::array<std::string_view, ProfileCount> ProfileNames = {
+    "Málo", "Středně", "Hodně", "Student", "Rodina", "Zaměstnání"};
+
+} // namespace
+
+QString ProfileName(int index)
+{
+    return Utf8(ProfileNames[static_cast<std::size_t>(index)]);
+}
 
 std::array<QString, InputFieldCount> ProfileFieldTexts(const UsageProfile &profile)
 {

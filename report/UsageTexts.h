@@ -8,6 +8,11 @@
 #include <array>
 #include <optional>
 
+// The name of profile `index` (0-based, as UsageProfiles): "Málo", "Středně", "Hodně",
+// "Student", "Rodina", "Zaměstnání"; the caption of its button in the main window and the name
+// the command line takes.
+[[nodiscard]] QString ProfileName(int index);
+
 // The 14 field texts of a profile, as the main window's fields and the command line take them.
 [[nodiscard]] std::array<QString, InputFieldCount> ProfileFieldTexts(const UsageProfile &profile);
 

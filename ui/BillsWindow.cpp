@@ -6,6 +6,7 @@
 #include "platform/Exception.h"
 #include "platform/FileError.h"
 #include "report/BillsExport.h"
+#include "report/ErrorTexts.h"
 #include "report/ResultTexts.h"
 #include "report/TariffKinds.h"
 #include "ui/BillsTableModel.h"
@@ -297,7 +298,7 @@ void BillsWindow::Open(const QString &path)
     try {
         prices = PriceBills(file, QFileInfo(path).fileName(), tariffModel_.Rates(), notes);
     } catch (const BillsError &error) {
-        throw Exception(error.Message());
+        throw Exception(ErrorText(error));
     }
     table_->SetMyTariff(myTariff_.Get());
     table_->SetBills(std::move(prices));

@@ -1,5 +1,8 @@
 #include "ui/ErrorReport.h"
 
+#include "report/ApplicationName.h"
+#include "report/ErrorTexts.h"
+
 #include <QApplication>
 #include <QMessageBox>
 
@@ -13,7 +16,7 @@ QString ReportText(const QString &message)
 void ShowException(const Exception &error)
 {
     QMessageBox box(QMessageBox::Critical, QString::fromLatin1(ApplicationName),
-                    ReportText(error.Message()), QMessageBox::Ok, QApplication::activeWindow());
+                    ReportText(ErrorText(error)), QMessageBox::Ok, QApplication::activeWindow());
     box.exec();
 }
 

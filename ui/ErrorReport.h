@@ -1,6 +1,5 @@
 #pragma once
 
-#include "model/TariffModel.h"
 #include "platform/Exception.h"
 
 #include <QString>

@@ -191,7 +191,7 @@ void TForm1::BuildProfileGroup()
             [this] { Guarded([this] { CheckBox1Click(profilesSwitch_); }); });
 
     for (int i = 0; i < ProfileCount; ++i) {
-        auto *button = new QRadioButton(Utf8(UsageProfiles[std::size_t(i)].name), group);
+        auto *button = new QRadioButton(ProfileName(i), group);
         button->setObjectName(QStringLiteral("RadioButton%1").arg(i + 1));
         button->adjustSize();
         button->move(ProfileColumnLeft[i / 3], ProfileTop + (i % 3) * ProfilePitch);

@@ -2,8 +2,8 @@
 
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
-#include "model/TariffFileErrors.h"
 #include "platform/FileReplace.h"
+#include "report/TariffFileTexts.h"
 #include "ui/ErrorReport.h"
 
 #include <QActionGroup>

@@ -3,6 +3,7 @@
 #include "model/Catalogue.h"
 #include "report/ResultTexts.h"
 #include "report/TariffTable.h"
+#include "ui/TariffLabels.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -91,8 +92,9 @@ QWidget *NewFocusFrame(QWidget *parent)
 }
 
 ResultRow::ResultRow(const Tariff &tariff, QWidget *group, int top)
-    : tariff_(&tariff), name_(MakeLabel(group, Utf8(tariff.nameLabel), Utf8(tariff.name), true)),
-      price_(MakeLabel(group, Utf8(tariff.resultLabel), QString::fromUtf8("Kč"), false))
+    : tariff_(&tariff),
+      name_(MakeLabel(group, Utf8(LabelNamesOf(tariff).name), Utf8(tariff.name), true)),
+      price_(MakeLabel(group, Utf8(LabelNamesOf(tariff).price), QString::fromUtf8("Kč"), false))
 {
     name_->setGeometry(RowNameLeft, top, RowPriceLeft - RowNameLeft - 2, RowHeight);
     // A price label reaches to its group's edge, which clips it anyway. Transparent and

@@ -8,7 +8,7 @@
 #include "ui/ExportActions.h"
 #include "ui/MyTariff.h"
 #include "ui/ResultRow.h"
-#include "ui/ResultsExport.h"
+#include "ui/ResultsFileActions.h"
 #include "ui/Style.h"
 
 #include <QAccessible>

@@ -7,6 +7,7 @@
 #include "ui/ButtonTabWidget.h"
 #include "ui/ErrorReport.h"
 #include "ui/Style.h"
+#include "ui/TariffLabels.h"
 #include "ui/TypedLengthLimit.h"
 
 #include <QFrame>
@@ -131,16 +132,15 @@ void AddBevel(QWidget *page, const char *name, int left, int height)
 
 void AddHeaders(QWidget *page, int pageIndex)
 {
-    const auto &columns = Columns();
     for (int g = 0; g < GroupCount; ++g) {
         const GroupLayout &group = GroupLayouts[g];
         const RateColumn first = ScreenColumns[g * ColumnsPerGroup];
-        AddLabel(page, group.captionLabels[pageIndex], Utf8(columns[first].networkCaption),
+        AddLabel(page, group.captionLabels[pageIndex], Utf8(NetworkCaption(first)),
                  {group.captionLeft, GroupCaptionTop});
     }
     for (int s = 0; s < RateColumnCount; ++s) {
         const ColumnLayout &column = ColumnLayouts[s];
-        AddLabel(page, column.captionLabels[pageIndex], Utf8(columns[ScreenColumns[s]].bandCaption),
+        AddLabel(page, column.captionLabels[pageIndex], Utf8(BandCaption(ScreenColumns[s])),
                  {column.captionLeft, ColumnCaptionTop});
     }
 }
@@ -219,7 +219,7 @@ void TForm4::BuildGrids()
                 continue;
             const int top = FirstRowTop + RowPitch * row++;
             auto *name = new QLabel(Utf8(tariff.name), page);
-            name->setObjectName(QLatin1String(tariff.nameLabel));
+            name->setObjectName(QLatin1String(LabelNamesOf(tariff).name));
             name->setFont(rowFont);
             name->move(RowLabelLeft, top);
             name->adjustSize();

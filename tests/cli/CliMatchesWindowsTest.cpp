@@ -10,6 +10,7 @@
 #include "tests/common/WorkedExample.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/TariffLabels.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -41,7 +42,8 @@ QStringList WindowPrices(QStringList *differences = nullptr)
                               return;
                           }
                           for (const Tariff *tariff : TariffsInDisplayOrder())
-                              prices << Find<QLabel>(Form2, Utf8(tariff->resultLabel))->text();
+                              prices
+                                  << Find<QLabel>(Form2, Utf8(LabelNamesOf(*tariff).price))->text();
                           for (std::size_t i = 0; differences && i < TariffCount; ++i) {
                               const QString line = Form2->ToolTipOf(i).section('\n', 1, 1);
                               *differences << (line.startsWith(QStringLiteral("o "))

@@ -109,13 +109,13 @@ TEST(Calculation, APriceBeyondTheRangeOfNumbersIsAnError)
         FAIL() << "no error";
     } catch (const EConvertError &) {
         FAIL() << "reported as a text that is no number";
-    } catch (const Exception &error) {
-        EXPECT_EQ(error.Message(), QStringLiteral("Cena tarifu „Relax“ je mimo rozsah čísel."));
+    } catch (const PriceOutOfRange &error) {
+        EXPECT_EQ(error.OfTariff().code, "Er");
     }
 }
 
-// The profiles as the program's help describes them, written out here; "Málo" puts 4 into the
-// fixed line's off-peak field.
+// The profiles as the program's help describes them, written out here; the first puts 4 into
+// the fixed line's off-peak field.
 TEST(Profiles, FieldValuesAreTheDescribedOnes)
 {
     const std::array<std::array<int, InputFieldCount>, ProfileCount> expected = {{
@@ -126,12 +126,8 @@ TEST(Profiles, FieldValuesAreTheDescribedOnes)
         {7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 0, 10},
         {34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 34, 20, 100},
     }};
-    const std::array<const char *, ProfileCount> names = {"Málo",    "Středně", "Hodně",
-                                                          "Student", "Rodina",  "Zaměstnání"};
-    for (std::size_t p = 0; p < ProfileCount; ++p) {
-        EXPECT_EQ(UsageProfiles[p].name, names[p]);
-        EXPECT_EQ(UsageProfiles[p].fieldValues, expected[p]) << names[p];
-    }
+    for (std::size_t p = 0; p < ProfileCount; ++p)
+        EXPECT_EQ(UsageProfiles[p].fieldValues, expected[p]) << "profile " << p;
 }
 
 // Every rate field number names one rate, and RateOfField undoes FieldNumber.

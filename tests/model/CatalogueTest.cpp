@@ -80,7 +80,6 @@ TEST(Catalogue, DisplayOrderIsEurotelOskarTMobile)
     EXPECT_EQ(order[18]->code, "Ooo");
     EXPECT_EQ(order[19]->code, "P2");
     EXPECT_EQ(order[29]->code, "Ptsm");
-    EXPECT_EQ(order[11]->resultLabel, "LRekniMi");
     EXPECT_EQ(Utf8(order[11]->name), QStringLiteral("Řekni mi"));
 }
 
@@ -100,9 +99,9 @@ TEST(Profiles, MinuteSumsMatchTheRunningTotals)
         int sum = 0;
         for (int f = 0; f < MinuteFieldCount; ++f)
             sum += UsageProfiles[p].fieldValues[f];
-        EXPECT_EQ(sum, totals[p]) << UsageProfiles[p].name;
+        EXPECT_EQ(sum, totals[p]) << "profile " << p;
     }
-    EXPECT_EQ(UsageProfiles[0].fieldValues[10], 4); // "Málo": fixed line, off-peak
+    EXPECT_EQ(UsageProfiles[0].fieldValues[10], 4); // the least: fixed line, off-peak
 }
 
 TEST(Catalogue, SevenTariffsArePrepaidCardsTheRestContracts)

@@ -16,12 +16,23 @@ namespace
 
 QString PriceText(std::string_view code, const UsageRecord &u, const RateTable &rates)
 {
-    return FloatToStr(TariffPrice(TariffByCode(code), u, rates));
+    return FloatToStr(PriceOf(TariffByCode(code), u, rates));
+}
+
+// The code of the tariff whose price AllPrices refuses, empty when it refuses none.
+std::string_view RefusedTariff(const UsageRecord &u, const RateTable &rates)
+{
+    try {
+        (void)AllPrices(u, rates);
+    } catch (const PriceOutOfRange &error) {
+        return error.OfTariff().code;
+    }
+    return {};
 }
 
 } // namespace
 
-TEST(TariffPrice, WorkedExampleForRelax)
+TEST(PriceOf, WorkedExampleForRelax)
 {
     const SeparatorScope comma(QLatin1Char(','));
     UsageRecord u;
@@ -36,19 +47,19 @@ TEST(TariffPrice, WorkedExampleForRelax)
     EXPECT_EQ(PriceText("Er", u, DefaultRateTable()), QStringLiteral("635,93"));
 }
 
-TEST(TariffPrice, NoUsageCostsTheFee)
+TEST(PriceOf, NoUsageCostsTheFee)
 {
     const SeparatorScope comma(QLatin1Char(','));
     const UsageRecord none;
     const RateTable rates = DefaultRateTable();
     for (const Tariff &t : Tariffs())
-        EXPECT_EQ(TariffPrice(t, none, rates), t.baseFee.value_or(0.0)) << t.code;
+        EXPECT_EQ(PriceOf(t, none, rates), t.baseFee.value_or(0.0)) << t.code;
     EXPECT_EQ(PriceText("Er", none, rates), QStringLiteral("204,75"));
     EXPECT_EQ(PriceText("Eop", none, rates), QStringLiteral("1002,72"));
     EXPECT_EQ(PriceText("Ego", none, rates), QStringLiteral("0"));
 }
 
-TEST(TariffPrice, FractionsShowAllTheirDigits)
+TEST(PriceOf, FractionsShowAllTheirDigits)
 {
     const SeparatorScope comma(QLatin1Char(','));
     UsageRecord u;
@@ -56,7 +67,7 @@ TEST(TariffPrice, FractionsShowAllTheirDigits)
     EXPECT_EQ(PriceText("Er", u, DefaultRateTable()), QStringLiteral("205,602"));
 }
 
-TEST(TariffPrice, EachQuantityMeetsItsOwnRate)
+TEST(PriceOf, EachQuantityMeetsItsOwnRate)
 {
     // Distinct rates per column make any swapped term visible.
     RateTable rates{};
@@ -79,49 +90,53 @@ TEST(TariffPrice, EachQuantityMeetsItsOwnRate)
         UsageRecord u;
         u.*c.field = 1;
         const Tariff &t = TariffByCode(c.code);
-        EXPECT_EQ(TariffPrice(t, u, rates) - t.baseFee.value_or(0.0),
+        EXPECT_EQ(PriceOf(t, u, rates) - t.baseFee.value_or(0.0),
                   rates[RateIndex(t.index, c.column)])
             << c.code << " column " << c.column;
     }
 }
 
-TEST(TariffPrice, OneOskarPeakMinuteRaisesEveryPriceByVsOrJs)
+TEST(PriceOf, OneOskarPeakMinuteRaisesEveryPriceByVsOrJs)
 {
     const RateTable rates = DefaultRateTable();
     UsageRecord u;
     u.OskarPeak = 1;
     for (const Tariff &t : Tariffs()) {
         const RateColumn column = t.op == Operator::Oskar ? Vs : Js;
-        EXPECT_NEAR(TariffPrice(t, u, rates) - t.baseFee.value_or(0.0),
+        EXPECT_NEAR(PriceOf(t, u, rates) - t.baseFee.value_or(0.0),
                     rates[RateIndex(t.index, column)], 1e-9)
             << t.code;
     }
 }
 
-TEST(TariffPrice, NegativeValuesEnterTheSum)
+TEST(PriceOf, NegativeValuesEnterTheSum)
 {
     UsageRecord u;
     u.SmsCount = -100;
-    EXPECT_LT(TariffPrice(TariffByCode("Ego"), u, DefaultRateTable()), 0);
+    EXPECT_LT(PriceOf(TariffByCode("Ego"), u, DefaultRateTable()), 0);
 }
 
-TEST(TariffPrice, OverflowIsReportedNotReturned)
+// A price beyond the range of numbers is no price: PriceOf hands it over as it is, the 30
+// prices refuse it, naming the tariff.
+TEST(AllPrices, OverflowIsReportedNotReturned)
 {
     RateTable rates = DefaultRateTable();
     UsageRecord u;
     u.EurotelPeak = std::numeric_limits<double>::max();
     // Extended precision holds the product, but the price cannot be a double.
-    EXPECT_THROW((void)TariffPrice(TariffByCode("Er"), u, rates), Exception);
+    EXPECT_FALSE(std::isfinite(PriceOf(TariffByCode("Er"), u, rates)));
+    EXPECT_EQ(RefusedTariff(u, rates), "Er");
     u = {};
     u.WapMinutes = 0;
-    rates[RateIndex(0, W)] = std::numeric_limits<double>::infinity();
-    EXPECT_THROW((void)TariffPrice(TariffByCode("Er"), u, rates), Exception); // 0 * inf
+    rates[RateIndex(TariffByCode("Esd").index, W)] = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(PriceOf(TariffByCode("Esd"), u, rates))); // 0 * inf
+    EXPECT_EQ(RefusedTariff(u, rates), "Esd");
 }
 
-// The prices alone (front ends that price many usages) are PriceAll's very sums: every usage
-// field and rate matters, a price of -0 stays -0, and a price beyond the range of numbers is
-// refused with the same message, naming the same tariff.
-TEST(PriceAllPrices, AreTheSumsOfPriceAll)
+// The prices alone (front ends that price many usages) are AllPricesWithTerms's very sums: every
+// usage field and rate matters, a price of -0 stays -0, and a price beyond the range of numbers
+// is refused naming the same tariff.
+TEST(AllPrices, AreTheSumsOfAllPricesWithTerms)
 {
     std::vector<UsageRecord> usages(5);
     for (std::size_t f = 0; f < InputFields.size(); ++f) {
@@ -132,10 +147,10 @@ TEST(PriceAllPrices, AreTheSumsOfPriceAll)
     }
     RateTable rates = DefaultRateTable();
     rates[RateIndex(9, Vs)] = 1.0 / 7;
-    EXPECT_TRUE(std::signbit(PriceAllPrices(usages[4], rates)[8])); // Go Original
+    EXPECT_TRUE(std::signbit(AllPrices(usages[4], rates)[8])); // Go Original
     for (const UsageRecord &usage : usages) {
-        const auto results = PriceAll(usage, rates);
-        const auto prices = PriceAllPrices(usage, rates);
+        const auto results = AllPricesWithTerms(usage, rates);
+        const auto prices = AllPrices(usage, rates);
         for (std::size_t i = 0; i < TariffCount; ++i) {
             EXPECT_EQ(std::bit_cast<std::uint64_t>(prices[i]),
                       std::bit_cast<std::uint64_t>(results[i].price))
@@ -145,17 +160,12 @@ TEST(PriceAllPrices, AreTheSumsOfPriceAll)
     UsageRecord huge;
     huge.OskarNight = 1e308;
     huge.SmsCount = 1e308;
-    QString fromPriceAll, fromPrices;
+    std::string_view withTerms;
     try {
-        (void)PriceAll(huge, rates);
-    } catch (const Exception &e) {
-        fromPriceAll = e.Message();
+        (void)AllPricesWithTerms(huge, rates);
+    } catch (const PriceOutOfRange &e) {
+        withTerms = e.OfTariff().code;
     }
-    try {
-        (void)PriceAllPrices(huge, rates);
-    } catch (const Exception &e) {
-        fromPrices = e.Message();
-    }
-    EXPECT_FALSE(fromPriceAll.isEmpty());
-    EXPECT_EQ(fromPrices, fromPriceAll);
+    EXPECT_FALSE(withTerms.empty());
+    EXPECT_EQ(RefusedTariff(huge, rates), withTerms);
 }

@@ -7,6 +7,7 @@
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "platform/FileReplace.h"
+#include "report/ErrorTexts.h"
 #include "tests/common/FileSizeLimit.h"
 #include "tests/common/SeparatorScope.h"
 #include "tests/common/TariffModelTestAccess.h"
@@ -47,9 +48,9 @@ void ExpectWriteFailure(const std::function<void()> &action, const QString &file
         ADD_FAILURE() << "the write did not fail";
     } catch (const Exception &error) {
         const QString prefix = QStringLiteral("Soubor s tarify „%1“ nelze uložit: ").arg(fileName);
-        EXPECT_TRUE(error.Message().startsWith(prefix)) << error.what();
-        EXPECT_GT(error.Message().size(), prefix.size()) << error.what();
-        EXPECT_TRUE(error.Message().contains(reason, Qt::CaseInsensitive))
+        EXPECT_TRUE(ErrorText(error).startsWith(prefix)) << error.what();
+        EXPECT_GT(ErrorText(error).size(), prefix.size()) << error.what();
+        EXPECT_TRUE(ErrorText(error).contains(reason, Qt::CaseInsensitive))
             << error.what() << " does not give the reason " << reason.toStdString();
     }
 }
@@ -196,7 +197,7 @@ TEST_F(SaveFailuresTest, DataSyncFails)
         ADD_FAILURE() << "a save whose sync failed reported success";
     } catch (const Exception &error) {
         EXPECT_EQ(
-            error.Message(),
+            ErrorText(error),
             QStringLiteral("Soubor s tarify „%1“ nelze uložit: Input/output error").arg(path));
     }
     EXPECT_EQ(FailingSync::calls, 1);

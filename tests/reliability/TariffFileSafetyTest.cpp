@@ -11,6 +11,8 @@
 #include "model/TariffModel.h"
 #include "platform/Exception.h"
 #include "platform/FileReplace.h"
+#include "report/ErrorTexts.h"
+#include "report/TariffFileTexts.h"
 #include "tests/common/SeparatorScope.h"
 
 #include <QStringEncoder>
@@ -39,6 +41,12 @@
 
 namespace
 {
+
+// What the start tells the user of the tariff file, "" when nothing.
+QString StartText(const TariffModel &model)
+{
+    return model.StartProblem() ? TariffFileStartText(*model.StartProblem()) : QString();
+}
 
 using namespace std::chrono_literals;
 
@@ -121,7 +129,7 @@ std::string SaveError(const QString &path)
     try {
         TariffModel(path).SaveRates(DefaultFieldTexts());
     } catch (const Exception &error) {
-        return error.Message().toStdString();
+        return ErrorText(error).toStdString();
     }
     return {};
 }
@@ -138,7 +146,7 @@ std::string SaveRepeatedly(const QString &path, long long first, long long step,
         try {
             TariffModel(path).SaveRates(GenerationTexts(first + saves * step));
         } catch (const Exception &error) {
-            return "save " + std::to_string(saves) + " failed: " + error.Message().toStdString();
+            return "save " + std::to_string(saves) + " failed: " + ErrorText(error).toStdString();
         }
     }
     return {};
@@ -211,8 +219,8 @@ TEST_F(TariffFileSafetyTest, FifoAsTheTariffFileNeverHangs)
             model.RestoreDefaults();
             return "the restore wrote into a FIFO";
         } catch (const Exception &error) {
-            if (error.Message().toStdString() != expected)
-                return "restore: " + error.Message().toStdString();
+            if (ErrorText(error).toStdString() != expected)
+                return "restore: " + ErrorText(error).toStdString();
         }
         return {};
     });
@@ -522,7 +530,7 @@ TEST_F(TariffFileSafetyTest, AReadOnlyFileIsRefused)
             TariffModel(path).RestoreDefaults();
             return "the restore replaced a read-only file";
         } catch (const Exception &error) {
-            return error.Message().toStdString() == expected ? std::string() : error.what();
+            return ErrorText(error).toStdString() == expected ? std::string() : error.what();
         }
     });
     EXPECT_EQ(failure, "");
@@ -563,7 +571,7 @@ protected:
         try {
             TariffModel(path).RestoreDefaults();
         } catch (const Exception &error) {
-            restore = error.Message().toStdString();
+            restore = ErrorText(error).toStdString();
         }
         return {SaveError(path), restore};
     }
@@ -591,8 +599,8 @@ TEST_F(TariffFileAttackTest, AnUnreadableFileIsToldAndTheBuiltInRatesHold)
         const QString expected =
             QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami")
                 .arg(path, QString::fromLocal8Bit(std::strerror(EACCES)));
-        if (model.StartProblem() != expected)
-            return "start: \"" + model.StartProblem().toStdString() + "\"";
+        if (StartText(model) != expected)
+            return "start: \"" + StartText(model).toStdString() + "\"";
         if (model.Rates() != DefaultRateTable() || model.RatesSaved() != 0)
             return "the start did not give the built-in rates";
         return {};
@@ -617,14 +625,14 @@ TEST_F(TariffFileAttackTest, AFailedRestoreAtTheStartIsToldAndTheStartGoesOn)
         try {
             model.SetDefaultRates();
         } catch (const Exception &error) {
-            return "the start failed: " + error.Message().toStdString();
+            return "the start failed: " + ErrorText(error).toStdString();
         }
         const QString expected =
             QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
                            "výchozími sazbami. ") +
             CannotSave(path, QString::fromLocal8Bit(std::strerror(EACCES)));
-        if (model.StartProblem() != expected)
-            return "start: \"" + model.StartProblem().toStdString() + "\"";
+        if (StartText(model) != expected)
+            return "start: \"" + StartText(model).toStdString() + "\"";
         if (model.Rates() != DefaultRateTable() || model.RatesSaved() != 0)
             return "the start did not give the built-in rates";
         return {};
@@ -735,7 +743,7 @@ TEST_F(TariffFileAttackTest, AHugeFileIsRefusedAndNeverRewritten)
     const struct stat before = Status(path);
     TariffModel model(path);
     model.SetDefaultRates();
-    EXPECT_EQ(model.StartProblem(),
+    EXPECT_EQ(StartText(model),
               QStringLiteral("Soubor s tarify „%1“ nelze přečíst: je větší než 64 MB. Počítá se s "
                              "výchozími sazbami")
                   .arg(path));
@@ -786,7 +794,7 @@ TEST_F(TariffFileAttackTest, BytesOfAnEncodingAreKeptOrTheWriteRefused)
         try {
             TariffModel(Path()).RestoreDefaults();
         } catch (const Exception &e) {
-            error = e.Message().toStdString();
+            error = ErrorText(e).toStdString();
         }
         if (c.after == refused) {
             EXPECT_EQ(error, CannotSave(Path(), QStringLiteral("soubor je v UTF-16, ale obsahuje "

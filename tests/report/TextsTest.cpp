@@ -1,9 +1,12 @@
 // The small texts every front end shares: quoting in messages, CSV fields, the usage in words,
 // and the checks of a summary.
 
+#include "model/Calculation.h"
 #include "platform/Exception.h"
+#include "platform/FileError.h"
 #include "report/BillsExport.h"
 #include "report/Csv.h"
+#include "report/ErrorTexts.h"
 #include "report/Quoting.h"
 #include "report/Ranking.h"
 #include "report/UsageTexts.h"
@@ -107,7 +110,7 @@ TEST(Csv, BillsExportWritesLabelsAndTheFileNameAsText)
     std::array<double, TariffCount> bill{};
     for (std::size_t i = 0; i < TariffCount; ++i)
         bill[i] = 100 + static_cast<double>(i) / 2; // the first tariff the cheapest
-    prices.Add(QStringLiteral("=HYPERLINK(\"http://x\";\"klik\")"), 2, bill);
+    prices.Add(QStringLiteral("=HYPERLINK(\"http://x\";\"klik\")"), bill);
     const Summary totals = Summarize(prices.Totals());
     std::array<std::size_t, TariffCount> order{};
     for (std::size_t i = 0; i < TariffCount; ++i)
@@ -140,6 +143,15 @@ TEST(UsageText, NamesEveryFieldThatIsNotZero)
                                                "Počet odeslaných SMS: 25"));
 }
 
+// The profiles' names as the program's help describes them, in the order of UsageProfiles.
+TEST(ProfileName, NamesEachProfile)
+{
+    const std::array<const char *, ProfileCount> names = {"Málo",    "Středně", "Hodně",
+                                                          "Student", "Rodina",  "Zaměstnání"};
+    for (int p = 0; p < ProfileCount; ++p)
+        EXPECT_EQ(ProfileName(p), QString::fromUtf8(names[std::size_t(p)]));
+}
+
 TEST(Summary, DifferencesBeyondTheRangeOfNumbersAreReported)
 {
     std::array<double, TariffCount> prices{};
@@ -155,6 +167,24 @@ TEST(Summary, DifferencesBeyondTheRangeOfNumbersAreReported)
                   QStringLiteral("Rozdíl tarifu „20 Start HIT“ od nejlevnějšího je mimo rozsah "
                                  "čísel."));
     }
+}
+
+// The engine's failures in the user's words: a price beyond the range of numbers names the
+// tariff, a failed write names the tariff file; any other failure keeps its own message.
+TEST(ErrorText, WordsTheEnginesFailures)
+{
+    RateTable rates = DefaultRateTable();
+    rates[0] = std::numeric_limits<double>::max();
+    try {
+        (void)Calculate(Texts({"1e10"}), rates);
+        FAIL() << "no error";
+    } catch (const Exception &error) {
+        EXPECT_EQ(ErrorText(error), QStringLiteral("Cena tarifu „Relax“ je mimo rozsah čísel."));
+    }
+    EXPECT_EQ(ErrorText(FileError(FileError::Failure::Locked, QStringLiteral("/a/RODARO.INI"), 0)),
+              QStringLiteral("Soubor s tarify „/a/RODARO.INI“ nelze uložit: jiný program drží "
+                             "zámek jeho složky, nic se nezapsalo"));
+    EXPECT_EQ(ErrorText(Exception(QStringLiteral("Jiná chyba"))), QStringLiteral("Jiná chyba"));
 }
 
 TEST(Summary, LinesFollowTheRankingInEitherOrder)

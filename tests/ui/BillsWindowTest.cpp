@@ -13,6 +13,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MyTariff.h"
 #include "ui/ResultsWindow.h"
+#include "ui/TariffLabels.h"
 
 #include <QAbstractItemModel>
 #include <QAccessible>
@@ -68,8 +69,8 @@ std::vector<double> SingleCalculation(int profile)
     RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
                   [&](QWidget *modal) {
                       for (const Tariff *tariff : TariffsInDisplayOrder())
-                          prices.push_back(
-                              Number(Find<QLabel>(Form2, Utf8(tariff->resultLabel))->text()));
+                          prices.push_back(Number(
+                              Find<QLabel>(Form2, Utf8(LabelNamesOf(*tariff).price))->text()));
                       static_cast<QDialog *>(modal)->reject();
                   });
     return prices;

@@ -7,6 +7,7 @@
 #include "model/Catalogue.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/TariffLabels.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -238,7 +239,7 @@ void MainWindowTest::calculationWithEmptyFields()
     Windows windows;
     const RunOutcome outcome = Calculate([] {
         for (const Tariff &tariff : Tariffs())
-            QCOMPARE(Result(tariff.resultLabel),
+            QCOMPARE(Result(LabelNamesOf(tariff).price),
                      tariff.baseFee ? QString::number(*tariff.baseFee).replace('.', ',')
                                     : QStringLiteral("0"));
     });

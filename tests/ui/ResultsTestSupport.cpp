@@ -5,6 +5,7 @@
 #include "tests/common/WorkedExample.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/TariffLabels.h"
 
 #include <QHelpEvent>
 #include <QLabel>
@@ -50,12 +51,12 @@ const Tariff &ByCode(std::string_view code)
 
 QLabel *NameLabel(const Tariff &tariff)
 {
-    return Find<QLabel>(Form2, Utf8(tariff.nameLabel));
+    return Find<QLabel>(Form2, Utf8(LabelNamesOf(tariff).name));
 }
 
 QLabel *PriceLabel(const Tariff &tariff)
 {
-    return Find<QLabel>(Form2, Utf8(tariff.resultLabel));
+    return Find<QLabel>(Form2, Utf8(LabelNamesOf(tariff).price));
 }
 
 QString ToolTipOver(QWidget *label)

@@ -6,6 +6,7 @@
 #include "model/Catalogue.h"
 #include "ui/MainWindow.h"
 #include "ui/ResultsWindow.h"
+#include "ui/TariffLabels.h"
 
 #include <QFrame>
 #include <QGroupBox>
@@ -70,8 +71,8 @@ void ResultsWindowTest::rowsFollowTheCatalogue()
     QMap<Operator, int> lastTop;
     for (const Tariff *tariff : TariffsInDisplayOrder()) {
         auto *group = Find<QGroupBox>(Form2, QString::fromLatin1(GroupOf(tariff->op)));
-        auto *name = Find<QLabel>(group, Utf8(tariff->nameLabel));
-        auto *result = Find<QLabel>(group, Utf8(tariff->resultLabel));
+        auto *name = Find<QLabel>(group, Utf8(LabelNamesOf(*tariff).name));
+        auto *result = Find<QLabel>(group, Utf8(LabelNamesOf(*tariff).price));
         QCOMPARE(name->text(), Utf8(tariff->name));
         QVERIFY(name->font().bold());
         QVERIFY(!result->font().bold());
@@ -85,6 +86,7 @@ void ResultsWindowTest::rowsFollowTheCatalogue()
         QVERIFY(name->width() >= name->sizeHint().width());
     }
     QCOMPARE(Find<QLabel>(Form2, "Label13")->text(), QStringLiteral("Řekni mi"));
+    QCOMPARE(Utf8(LabelNamesOf(*TariffsInDisplayOrder()[11]).price), QStringLiteral("LRekniMi"));
     QCOMPARE(Find<QLabel>(Form2, "Label58")->text(), QStringLiteral("Twist Standart"));
 }
 
@@ -114,7 +116,7 @@ void ResultsWindowTest::onlyTheButtonsAndPricesTakeFocus()
             focusable << child->objectName();
     QStringList expected{QStringLiteral("Button1"), QStringLiteral("ChartButton")};
     for (const Tariff &tariff : Tariffs())
-        expected << Utf8(tariff.resultLabel);
+        expected << Utf8(LabelNamesOf(tariff).price);
     focusable.sort();
     expected.sort();
     QCOMPARE(focusable, expected);

@@ -1,4 +1,4 @@
-#include "ui/ResultsExport.h"
+#include "ui/ResultsFileActions.h"
 
 #include "report/ResultsExport.h"
 #include "ui/WholeFile.h"

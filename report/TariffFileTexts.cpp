@@ -1,4 +1,6 @@
-#include "model/TariffFileErrors.h"
+#include "report/TariffFileTexts.h"
+
+#include "platform/FileError.h"
 
 namespace
 {
@@ -34,19 +36,6 @@ QString TariffFileReason(const FileError &error)
     }
 }
 
-QString TariffFileUnreadableMessage(const FileError &error)
-{
-    return QStringLiteral("Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami")
-        .arg(error.Path(), TariffFileReason(error));
-}
-
-QString TariffFileRestoreMessage(const QString &saveMessage)
-{
-    return QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
-                          "výchozími sazbami. %1")
-        .arg(saveMessage);
-}
-
 QString TariffFileMessage(const FileError &error)
 {
     const auto cannotSave = [&](const QString &reason) {
@@ -75,4 +64,20 @@ QString TariffFileMessage(const FileError &error)
         return refusedValue(QStringLiteral("text obsahuje nulový znak"));
     }
     return error.Message();
+}
+
+QString TariffFileStartText(const TariffStartProblem &problem)
+{
+    const FileError &error = problem.error;
+    switch (problem.kind) {
+    case TariffStartProblem::Kind::Unreadable:
+        return QStringLiteral(
+                   "Soubor s tarify „%1“ nelze přečíst: %2. Počítá se s výchozími sazbami")
+            .arg(error.Path(), TariffFileReason(error));
+    case TariffStartProblem::Kind::RestoreNotSaved:
+        break;
+    }
+    return QStringLiteral("Soubor s tarify obsahuje sazbu, která není číslo, proto se počítá s "
+                          "výchozími sazbami. %1")
+        .arg(TariffFileMessage(error));
 }
