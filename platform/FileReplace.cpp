@@ -335,9 +335,6 @@ bool UnchangedSince(const FileContent &read, const struct stat &now)
            same(now.st_ctim, then.st_ctim);
 }
 
-// Offsets into a tariff file's text are 32-bit.
-constexpr std::size_t TextLimit = std::size_t(1) << 31;
-
 FileContent ReadBetweenSaves(const QString &path)
 {
     QString target;
