@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/Calculation.h"
+#include "report/Amounts.h"
 #include "report/Ranking.h"
 
 #include <QString>
@@ -9,9 +10,6 @@
 
 // The words of the results: what the tooltips (and later the accessible descriptions) say of a
 // tariff.
-
-// "226,63 Kč": an amount as the windows show it, a non-breaking space before the currency.
-[[nodiscard]] QString AmountText(double value);
 
 // "2. nejlevnější z 30"
 [[nodiscard]] QString RankText(int rank);
@@ -25,18 +23,6 @@
 // zero ("Jiná síť, špička: 5 × 10,4 Kč = 52 Kč"), and the total. The amounts are the terms the
 // price was summed from.
 [[nodiscard]] QStringList BreakdownLines(const TariffResult &result);
-
-// "2 719,56": an amount with its thousands grouped by non-breaking spaces, for sentences.
-[[nodiscard]] QString GroupedNumber(double value);
-
-// "10 230,83": a sum of money (over bills, a difference of sums, a saving) rounded to haléře,
-// half away from zero on the 15 digits the windows show ("10230,825" gives "10 230,83"), always
-// two decimals, thousands grouped by non-breaking spaces, a true minus sign "−". `decimal` is the
-// decimal separator (the windows' by default; the command line's table passes '.').
-[[nodiscard]] QString MoneyNumber(double value, QChar decimal);
-[[nodiscard]] QString MoneyNumber(double value);
-// "10 230,83 Kč": MoneyNumber with the currency after a non-breaking space.
-[[nodiscard]] QString MoneyText(double value);
 
 // "o 12,5 Kč levnější než můj tarif" / "o 3 Kč dražší než můj tarif"; empty for my tariff
 // itself and at the same price.

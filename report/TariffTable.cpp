@@ -1,7 +1,7 @@
 #include "report/TariffTable.h"
 
 #include "platform/Conversions.h"
-#include "report/ResultTexts.h"
+#include "report/Amounts.h"
 #include "report/TariffKinds.h"
 
 #include <array>
