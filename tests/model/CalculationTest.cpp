@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 #include "model/Profiles.h"
 #include "platform/Exception.h"
+#include "tests/common/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,7 @@ TEST(Calculation, TheFeeIsAddedSecond)
 TEST(Calculation, TermsAddUpToThePrice)
 {
     const SeparatorScope comma(QLatin1Char(','));
-    const Calculation calculation =
-        Calculate(Texts({"10", "20", "30", "5", "", "", "", "", "7", "1", "", "", "3", "25"}),
-                  DefaultRateTable());
+    const Calculation calculation = Calculate(WorkedExample::Texts, DefaultRateTable());
     EXPECT_EQ(FloatToStr(calculation.results[0].price), QStringLiteral("635,93"));
     for (const TariffResult &result : calculation.results) {
         const auto terms = result.Terms();
