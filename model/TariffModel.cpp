@@ -24,11 +24,11 @@ void TariffModel::SetDefaultRates()
             RestoreDefaults();
     } catch (const FileError &error) {
         // The start goes on with the built-in rates; the user hears why the file stays as it is.
-        startProblem_.emplace(TariffStartProblem::Kind::RestoreNotSaved, error);
+        startProblem_ = TariffStartProblem{TariffStartProblem::Kind::RestoreNotSaved, error};
         rates_ = DefaultRateTable();
     }
     if (unreadable)
-        startProblem_.emplace(TariffStartProblem::Kind::Unreadable, *unreadable);
+        startProblem_ = TariffStartProblem{TariffStartProblem::Kind::Unreadable, *unreadable};
 }
 
 bool TariffModel::OverlayFileRates(std::optional<FileError> &unreadable)
