@@ -371,8 +371,9 @@ void CliTest::formatsReadBack()
                 QCOMPARE(cells[3], kind == QStringLiteral("pausal")
                                        ? QStringLiteral("Paušál")
                                        : QStringLiteral("Předplacená karta"));
-                const auto amount = [&](double value) {
-                    return billsRun ? MoneyNumber(value, separator) : FloatToStr(value);
+                // A structured binding captured by copy: clang 14 captures none by reference.
+                const auto amount = [billsRun, decimal = separator](double value) {
+                    return billsRun ? MoneyNumber(value, decimal) : FloatToStr(value);
                 };
                 QCOMPARE(cells[cells.size() - 2],
                          amount(json[QString::fromLatin1(total)].toDouble()));
