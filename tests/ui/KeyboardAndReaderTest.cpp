@@ -324,7 +324,12 @@ void KeyboardAndReaderTest::enterPressesTheFocusedButtonInEveryWindow()
         {"Button2", Form3, "Button1", Qt::Key_Enter},
         {"Button5", Form4, "Button1", Qt::Key_Return},
     };
-    for (const auto &[opener, window, closer, key] : windowsAndButtons) {
+    for (const auto &row : windowsAndButtons) {
+        // Named copies: a lambda may not capture a structured binding (clang 14).
+        const char *const opener = std::get<0>(row);
+        QWidget *const window = std::get<1>(row);
+        const char *const closer = std::get<2>(row);
+        const Qt::Key key = std::get<3>(row);
         opened = RunWithModals(
             [&] { pressOn(Form1, opener, key == Qt::Key_Enter ? Qt::Key_Return : Qt::Key_Enter); },
             [&](QWidget *modal) {
