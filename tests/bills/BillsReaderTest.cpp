@@ -3,6 +3,7 @@
 
 #include "bills/BillsReader.h"
 #include "bills/CsvRows.h"
+#include "tests/bills/ReadAllBills.h"
 #include "tests/common/WorkedExample.h"
 
 #include <QStringDecoder>
@@ -52,13 +53,7 @@ Outcome Read(const std::string &bytes)
     CsvRows rows(in);
     BillsReader reader(rows, QStringLiteral("vyuctovani.csv"));
     Outcome outcome;
-    try {
-        Bill bill;
-        while (reader.Next(bill))
-            outcome.bills.push_back(bill);
-    } catch (const BillsError &error) {
-        outcome.error = error;
-    }
+    outcome.error = ReadAllBills(reader, outcome.bills);
     outcome.notes = reader.Notes();
     outcome.labels = reader.HasLabels();
     outcome.header = reader.HasHeader();

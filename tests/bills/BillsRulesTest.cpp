@@ -8,6 +8,7 @@
 #include "bills/CsvRows.h"
 #include "bills/PriceBills.h"
 #include "model/Catalogue.h"
+#include "tests/bills/ReadAllBills.h"
 
 #include <gtest/gtest.h>
 
@@ -79,13 +80,7 @@ Outcome ReadAll(SheetRowSource &rows)
 {
     BillsReader reader(rows, Name);
     Outcome outcome;
-    try {
-        Bill bill;
-        while (reader.Next(bill))
-            outcome.bills.push_back(bill);
-    } catch (const BillsError &error) {
-        outcome.error = error;
-    }
+    outcome.error = ReadAllBills(reader, outcome.bills);
     outcome.notes = reader.Notes();
     return outcome;
 }
