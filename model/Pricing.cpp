@@ -9,19 +9,19 @@ struct Bands {
     double peak, offPeak, night;
 };
 
-Bands Eurotel(const UsageRecord &u)
+Bands EurotelBands(const UsageRecord &u)
 {
     return {u.EurotelPeak, u.EurotelOffPeak, u.EurotelNight};
 }
-Bands Oskar(const UsageRecord &u)
+Bands OskarBands(const UsageRecord &u)
 {
     return {u.OskarPeak, u.OskarOffPeak, u.OskarNight};
 }
-Bands TMobile(const UsageRecord &u)
+Bands TMobileBands(const UsageRecord &u)
 {
     return {u.TMobilePeak, u.TMobileOffPeak, u.TMobileNight};
 }
-Bands Telecom(const UsageRecord &u)
+Bands TelecomBands(const UsageRecord &u)
 {
     return {u.TelecomPeak, u.TelecomOffPeak, u.TelecomNight};
 }
@@ -47,13 +47,13 @@ Networks NetworksOf(Operator op, const UsageRecord &u)
 {
     switch (op) {
     case Operator::Eurotel:
-        return {Eurotel(u), Sum(TMobile(u), Oskar(u))};
+        return {EurotelBands(u), Sum(TMobileBands(u), OskarBands(u))};
     case Operator::Oskar:
-        return {Oskar(u), Sum(TMobile(u), Eurotel(u))};
+        return {OskarBands(u), Sum(TMobileBands(u), EurotelBands(u))};
     case Operator::TMobile:
         break;
     }
-    return {TMobile(u), Sum(Eurotel(u), Oskar(u))};
+    return {TMobileBands(u), Sum(EurotelBands(u), OskarBands(u))};
 }
 
 } // namespace
@@ -76,7 +76,7 @@ void ForEachTerm(const Tariff &tariff, const UsageRecord &usage, const RateTable
         return rates[static_cast<std::size_t>(RateIndex(tariff.index, column))];
     };
     const Networks n = NetworksOf(tariff.op, usage);
-    const Bands tel = Telecom(usage);
+    const Bands tel = TelecomBands(usage);
 
     add(Vs, n.own.peak, rate(Vs));
     if (const auto fee = BaseFee(tariff))

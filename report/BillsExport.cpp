@@ -6,15 +6,15 @@
 namespace
 {
 
-constexpr TableLayout Layout = TableLayout::BillsFile;
+constexpr TableLayout BillsLayout = TableLayout::BillsFile;
 
 QList<QStringList> Table(const BillsPrices &prices, const Summary &totals,
                          std::span<const std::size_t> order, std::optional<std::size_t> myPosition)
 {
     const TariffTable table(totals, myPosition, &prices);
-    QList<QStringList> rows{table.Headings(Layout)};
+    QList<QStringList> rows{table.Headings(BillsLayout)};
     for (const std::size_t position : order)
-        rows << table.ExactRow(Layout, position);
+        rows << table.ExactRow(BillsLayout, position);
     return rows;
 }
 

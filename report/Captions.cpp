@@ -37,11 +37,6 @@ constexpr std::array<RateColumnCaptions, RateColumnCount> RateColumnCaptionTable
     {{}, LineCaptions[static_cast<std::size_t>(UsageLine::Wap)]},
 }};
 
-QString LowerFirst(const QString &text)
-{
-    return text.left(1).toLower() + text.mid(1);
-}
-
 // "Eurotel" + "Špička" -> "Eurotel, špička"; a caption without a band stays as it is.
 QString Pair(std::string_view first, std::string_view band)
 {
@@ -81,6 +76,11 @@ QString FieldCaption(std::size_t index)
 QString ColumnCaption(RateColumn column)
 {
     return Pair(NetworkCaption(column), BandCaption(column));
+}
+
+QString LowerFirst(const QString &text)
+{
+    return text.left(1).toLower() + text.mid(1);
 }
 
 QString ColumnCaptionInSentence(RateColumn column)

@@ -30,3 +30,5 @@
 [[nodiscard]] QString ColumnCaption(RateColumn column);
 // "jiná síť, špička", "SMS": the same after a tariff's name ("Relax, jiná síť, špička").
 [[nodiscard]] QString ColumnCaptionInSentence(RateColumn column);
+// "Jiná síť" -> "jiná síť": a caption or name with a capital first letter, inside a sentence.
+[[nodiscard]] QString LowerFirst(const QString &text);

@@ -153,13 +153,6 @@ QString CheapestText(const Summary &summary)
 namespace
 {
 
-QString LowerFirst(QString text)
-{
-    if (!text.isEmpty())
-        text[0] = text[0].toLower();
-    return text;
-}
-
 // „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“
 QString NamesOf(const std::vector<const TariffLine *> &lines, const TariffLine *mine)
 {

@@ -10,14 +10,14 @@
 namespace
 {
 
-constexpr TableLayout Layout = TableLayout::ResultsFile;
+constexpr TableLayout ResultsLayout = TableLayout::ResultsFile;
 
 QList<QStringList> Table(const Summary &summary)
 {
     const TariffTable table(summary, std::nullopt);
-    QList<QStringList> rows{table.Headings(Layout)};
+    QList<QStringList> rows{table.Headings(ResultsLayout)};
     for (const TariffLine &line : summary.lines)
-        rows << table.ExactRow(Layout, static_cast<std::size_t>(&line - summary.lines.data()));
+        rows << table.ExactRow(ResultsLayout, static_cast<std::size_t>(&line - summary.lines.data()));
     return rows;
 }
 

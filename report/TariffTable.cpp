@@ -17,7 +17,7 @@ struct ColumnWords {
     bool left;                   // aligned left
 };
 
-constexpr std::array<ColumnWords, 12> Words{{
+constexpr std::array<ColumnWords, 12> AllColumnWords{{
     {TableColumn::Rank, u"Pořadí", "poradi", false, false},
     {TableColumn::Operator, u"Operátor", "operator", false, true},
     {TableColumn::Tariff, u"Tarif", "tarif", false, true},
@@ -34,7 +34,7 @@ constexpr std::array<ColumnWords, 12> Words{{
 
 const ColumnWords &WordsOf(TableColumn column)
 {
-    return Words[static_cast<std::size_t>(column)];
+    return AllColumnWords[static_cast<std::size_t>(column)];
 }
 
 QString FromView(std::u16string_view text)

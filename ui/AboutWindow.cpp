@@ -11,7 +11,7 @@
 namespace
 {
 
-constexpr QSize ClientSize{253, 238};
+constexpr QSize AboutClientSize{253, 238};
 constexpr QRect BannerRect{0, 0, 256, 63};
 constexpr auto BannerResource = ":/BITMAP.bmp";
 
@@ -55,7 +55,7 @@ void AddTextLine(QWidget *window, const TextLine &line)
     // The line reaches to the window's right edge instead of being measured: measuring would
     // load the bold fixed-pitch faces at start-up, while a transparent, left-aligned label shows
     // its text just where a label sized to it would.
-    label->setGeometry(line.left, line.top, ClientSize.width() - line.left, line.height);
+    label->setGeometry(line.left, line.top, AboutClientSize.width() - line.left, line.height);
 }
 
 QPushButton *MakeOkButton(QWidget *window)
@@ -79,7 +79,7 @@ TForm3::TForm3(QWidget *parent)
     setObjectName(QStringLiteral("Form3"));
     setWindowTitle(QStringLiteral("O programu"));
     setFont(ProgramFont());
-    setFixedSize(ClientSize);
+    setFixedSize(AboutClientSize);
     for (const TextLine &line : TextLines)
         AddTextLine(this, line);
     button1_->setFont(ProgramFont());

@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int Margin = 10, Gap = 6;
+constexpr int ButtonsMargin = 10, BesideGap = 6;
 
 } // namespace
 
@@ -104,9 +104,9 @@ ChartWindow::ChartWindow(SaveDialog saveDialog, QWidget *parent)
     buttons->addWidget(save);
     buttons->addWidget(close);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, Margin);
+    layout->setContentsMargins(0, 0, 0, ButtonsMargin);
     layout->addWidget(view_);
-    buttons->setContentsMargins(Margin, 0, Margin, 0);
+    buttons->setContentsMargins(ButtonsMargin, 0, ButtonsMargin, 0);
     layout->addLayout(buttons);
     close->setFocus();
 }
@@ -171,9 +171,9 @@ void ChartWindow::PlaceBesideOwner()
     const QRect beside = owner->frameGeometry();
     // Not shown yet, this window has no frame: take it as thick as its owner's.
     const QSize frame = size() + beside.size() - owner->size();
-    int x = beside.right() + 1 + Gap;
+    int x = beside.right() + 1 + BesideGap;
     if (x + frame.width() > screen.right() + 1)
-        x = beside.left() - Gap - frame.width();
+        x = beside.left() - BesideGap - frame.width();
     if (x < screen.left())
         return;
     const int y = std::clamp(beside.top(), screen.top(),

@@ -29,7 +29,7 @@
 namespace
 {
 
-constexpr QSize ClientSize(358, 366);
+constexpr QSize ResultsClientSize(358, 366);
 
 struct GroupInfo {
     const char *name;
@@ -45,7 +45,7 @@ constexpr std::array<GroupInfo, OperatorCount> Groups = {{
     {"GroupBox3", Operator::TMobile, QRect(189, 4, GroupWidth, 201), "Pts", "Bevel3"},
 }};
 
-constexpr int RowTop = 18, RowPitch = 16;
+constexpr int ResultRowTop = 18, ResultRowPitch = 16;
 constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
 // In the free space below "T-Mobile", above "Zpět".
@@ -170,14 +170,14 @@ TForm2::TForm2(QWidget *parent)
     setObjectName(QStringLiteral("Form2"));
     setWindowTitle(QStringLiteral("Výpočet"));
     setFont(ProgramFont());
-    setFixedSize(ClientSize);
+    setFixedSize(ResultsClientSize);
 
     for (const GroupInfo &groupInfo : Groups) {
         auto *group = new QGroupBox(Utf8(InfoOf(groupInfo.op).name), this);
         group->setObjectName(QString::fromLatin1(groupInfo.name));
         group->setGeometry(groupInfo.rect);
         group->setFocusPolicy(Qt::NoFocus);
-        int top = RowTop;
+        int top = ResultRowTop;
         for (const Tariff *tariff : TariffsInDisplayOrder()) {
             if (tariff->op != groupInfo.op)
                 continue;
@@ -190,7 +190,7 @@ TForm2::TForm2(QWidget *parent)
             }
             rows_[std::size_t(tariff->index)] = ResultRow(*tariff, group, top);
             rows_[std::size_t(tariff->index)].Price()->installEventFilter(this);
-            top += RowPitch;
+            top += ResultRowPitch;
         }
     }
 

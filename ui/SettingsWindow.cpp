@@ -22,13 +22,13 @@
 namespace
 {
 
-constexpr QSize ClientSize{753, 257};
+constexpr QSize SettingsClientSize{753, 257};
 constexpr QRect TabGeometry{0, 0, 657, 249};
 constexpr QSize FieldSize{33, 13};
 constexpr int GroupCaptionTop = 8;
 constexpr int ColumnCaptionTop = 24;
 constexpr int FirstRowTop = 40;
-constexpr int RowPitch = 16;
+constexpr int RateRowPitch = 16;
 constexpr int RowLabelLeft = 8;
 constexpr int BevelTop = 32;
 constexpr int BevelWidth = 9;
@@ -176,7 +176,7 @@ TForm4::TForm4(TariffModel &model, QWidget *parent)
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Nastavení"));
     setFont(ProgramFont());
-    setFixedSize(ClientSize);
+    setFixedSize(SettingsClientSize);
     BuildPages();
     connect(button1_, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
     connect(button2_, &QPushButton::clicked, this, [this] { Guarded([this] { Button2Click(); }); });
@@ -217,7 +217,7 @@ void TForm4::BuildGrids()
         for (const Tariff &tariff : Tariffs()) {
             if (tariff.op != op)
                 continue;
-            const int top = FirstRowTop + RowPitch * row++;
+            const int top = FirstRowTop + RateRowPitch * row++;
             auto *name = new QLabel(Utf8(tariff.name), page);
             name->setObjectName(QLatin1String(LabelNamesOf(tariff).name));
             name->setFont(rowFont);
