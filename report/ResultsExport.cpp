@@ -17,7 +17,8 @@ QList<QStringList> Table(const Summary &summary)
     const TariffTable table(summary, std::nullopt);
     QList<QStringList> rows{table.Headings(ResultsLayout)};
     for (const TariffLine &line : summary.lines)
-        rows << table.ExactRow(ResultsLayout, static_cast<std::size_t>(&line - summary.lines.data()));
+        rows << table.ExactRow(ResultsLayout,
+                               static_cast<std::size_t>(&line - summary.lines.data()));
     return rows;
 }
 
