@@ -4,6 +4,9 @@
 
 #include <QString>
 
+// At most this many characters of a file's text are quoted in a message about it.
+inline constexpr int QuotedChars = 40;
+
 // A fault of a bills file: where (the file, the line, the field by its number, 0 for the whole
 // line) and what. Message() is the whole text, e.g.
 //   "vyuctovani.csv:5: sloupec 4 (Oskar, špička): „1.5x“ není číslo"

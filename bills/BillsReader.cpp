@@ -18,8 +18,6 @@
 namespace
 {
 
-constexpr int QuotedChars = 40;
-
 [[nodiscard]] QString FromUtf8(std::string_view text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));

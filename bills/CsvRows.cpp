@@ -1,5 +1,7 @@
 #include "bills/CsvRows.h"
 
+#include "bills/BillsError.h"
+
 #include "model/Usage.h"
 #include "report/TextEncoding.h"
 
@@ -9,7 +11,6 @@
 namespace
 {
 
-constexpr int QuotedChars = 40;
 constexpr int FewestFields = InputFieldCount; // a table of bills has at least its quantities
 constexpr std::array<char, 3> Separators = {'\t', ';', ','};
 

@@ -6,7 +6,7 @@
 namespace
 {
 
-constexpr qint64 BlockSize = 64 * 1024;
+constexpr qint64 PartBlockSize = 64 * 1024;
 
 constexpr std::array<const char *, 12> CzechMonths = {"leden",  "únor",   "březen",   "duben",
                                                       "květen", "červen", "červenec", "srpen",
@@ -27,8 +27,8 @@ QXmlStreamReader::TokenType XmlPart::Next()
             return token;
         if (xml_.error() != QXmlStreamReader::PrematureEndOfDocumentError || ended_)
             break;
-        QByteArray block(BlockSize, Qt::Uninitialized);
-        const qint64 n = entry_.Read(block.data(), BlockSize);
+        QByteArray block(PartBlockSize, Qt::Uninitialized);
+        const qint64 n = entry_.Read(block.data(), PartBlockSize);
         block.truncate(n);
         ended_ = n == 0;
         xml_.addData(block);

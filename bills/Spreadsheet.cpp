@@ -8,7 +8,7 @@ namespace
 
 constexpr std::string_view ZipMagic("PK\3\4", 4);
 constexpr std::string_view OdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
-constexpr qint64 BlockSize = 64 * 1024;
+constexpr qint64 InputBlockSize = 64 * 1024;
 
 } // namespace
 
@@ -22,8 +22,8 @@ QByteArray ReadZipWhole(std::istream &in, std::string_view head, qint64 limit)
     QByteArray bytes(head.data(), static_cast<qsizetype>(head.size()));
     while (in && bytes.size() <= limit) {
         const qsizetype size = bytes.size();
-        bytes.resize(size + BlockSize);
-        in.read(bytes.data() + size, BlockSize);
+        bytes.resize(size + InputBlockSize);
+        in.read(bytes.data() + size, InputBlockSize);
         bytes.resize(size + static_cast<qsizetype>(in.gcount()));
     }
     if (in.bad())

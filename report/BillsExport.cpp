@@ -8,8 +8,9 @@ namespace
 
 constexpr TableLayout BillsLayout = TableLayout::BillsFile;
 
-QList<QStringList> Table(const BillsPrices &prices, const Summary &totals,
-                         std::span<const std::size_t> order, std::optional<std::size_t> myPosition)
+QList<QStringList> BillsExportTable(const BillsPrices &prices, const Summary &totals,
+                                    std::span<const std::size_t> order,
+                                    std::optional<std::size_t> myPosition)
 {
     const TariffTable table(totals, myPosition, &prices);
     QList<QStringList> rows{table.Headings(BillsLayout)};
@@ -24,7 +25,7 @@ QString TabSeparatedBills(const BillsPrices &prices, const Summary &totals,
                           std::span<const std::size_t> order, std::optional<std::size_t> myPosition)
 {
     QString text;
-    for (const QStringList &row : Table(prices, totals, order, myPosition))
+    for (const QStringList &row : BillsExportTable(prices, totals, order, myPosition))
         text += TabSeparatedLine(row) + QLatin1Char('\n');
     return text;
 }
@@ -33,7 +34,7 @@ QByteArray CsvBills(const BillsPrices &prices, const Summary &totals,
                     std::span<const std::size_t> order, std::optional<std::size_t> myPosition,
                     const QString &fileName, QDate date)
 {
-    return CsvExport(Table(prices, totals, order, myPosition),
+    return CsvExport(BillsExportTable(prices, totals, order, myPosition),
                      {{QStringLiteral("Soubor s vyúčtováním"), fileName},
                       {QStringLiteral("Počet vyúčtování"), QString::number(prices.Count())}},
                      date);

@@ -12,7 +12,7 @@ namespace
 
 constexpr TableLayout ResultsLayout = TableLayout::ResultsFile;
 
-QList<QStringList> Table(const Summary &summary)
+QList<QStringList> ResultsExportTable(const Summary &summary)
 {
     const TariffTable table(summary, std::nullopt);
     QList<QStringList> rows{table.Headings(ResultsLayout)};
@@ -27,14 +27,14 @@ QList<QStringList> Table(const Summary &summary)
 QString TabSeparatedResults(const Summary &summary)
 {
     QString text;
-    for (const QStringList &row : Table(summary))
+    for (const QStringList &row : ResultsExportTable(summary))
         text += TabSeparatedLine(row) + QLatin1Char('\n');
     return text;
 }
 
 QByteArray CsvResults(const Calculation &calculation, const Summary &summary, QDate date)
 {
-    const QList<QStringList> table = Table(summary);
+    const QList<QStringList> table = ResultsExportTable(summary);
     QList<QStringList> usage{{QStringLiteral("Využití"), QStringLiteral("Množství")}};
     for (std::size_t i = 0; i < InputFields.size(); ++i)
         usage << QStringList{FieldCaption(i), FloatToStr(calculation.usage.*InputFields[i].target)};

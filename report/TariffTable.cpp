@@ -32,7 +32,7 @@ constexpr std::array<ColumnWords, 12> AllColumnWords{{
     {TableColumn::YearSaving, u"Úspora ročně", "uspora_rocne", true, false},
 }};
 
-const ColumnWords &WordsOf(TableColumn column)
+const ColumnWords &ColumnWordsOf(TableColumn column)
 {
     return AllColumnWords[static_cast<std::size_t>(column)];
 }
@@ -58,19 +58,19 @@ using C = TableColumn;
 
 QString Heading(TableColumn column)
 {
-    const ColumnWords &words = WordsOf(column);
+    const ColumnWords &words = ColumnWordsOf(column);
     const QString heading = FromView(words.heading);
     return words.amount ? heading + QStringLiteral(" (Kč)") : heading;
 }
 
 std::string_view Key(TableColumn column)
 {
-    return WordsOf(column).key;
+    return ColumnWordsOf(column).key;
 }
 
 bool AlignedLeft(TableColumn column)
 {
-    return WordsOf(column).left;
+    return ColumnWordsOf(column).left;
 }
 
 QString CheapestMark()
@@ -200,7 +200,7 @@ QStringList TariffTable::Headings(TableLayout layout) const
 
 bool TariffTable::IsAmount(TableColumn column)
 {
-    return WordsOf(column).amount;
+    return ColumnWordsOf(column).amount;
 }
 
 bool TariffTable::IsMoney(TableColumn column) const

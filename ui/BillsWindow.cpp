@@ -14,6 +14,7 @@
 #include "ui/ErrorReport.h"
 #include "ui/ExportActions.h"
 #include "ui/MyTariff.h"
+#include "ui/Style.h"
 #include "ui/WholeFile.h"
 
 #include <QAction>
@@ -58,17 +59,6 @@ constexpr int ScreenShare = 9; // tenths of the available screen, at most
 QString CannotRead(const QString &path, const QString &reason)
 {
     return QStringLiteral("Soubor s vyúčtováním „%1“ nelze číst: %2").arg(path, reason);
-}
-
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
-}
-
-int WidthOf(const QFontMetrics &metrics, const QString &text)
-{
-    return static_cast<int>(std::ceil(QFontMetricsF(metrics).horizontalAdvance(text)));
 }
 
 // The widest of some texts.

@@ -3,6 +3,7 @@
 #include "platform/Conversions.h"
 #include "report/ResultTexts.h"
 #include "report/TariffTable.h"
+#include "ui/Style.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -88,19 +89,6 @@ QStringList KeepHyphenatedWordsWhole(QStringList title)
     for (QString &line : title)
         line.replace(innerHyphen, QStringLiteral("-\u2060"));
     return title;
-}
-
-// The width a text takes, up to the next whole pixel: a text drawn in its rectangle is never
-// clipped, and a line of that width holds it unwrapped.
-int WidthOf(const QFontMetrics &metrics, const QString &text)
-{
-    return static_cast<int>(std::ceil(QFontMetricsF(metrics).horizontalAdvance(text)));
-}
-
-QFont Bold(QFont font)
-{
-    font.setBold(true);
-    return font;
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace
 // group's frame.
 constexpr int MarkerInset = 5;
 
-QLabel *MakeLabel(QWidget *group, const QString &name, const QString &text, bool bold)
+QLabel *MakeRowLabel(QWidget *group, const QString &name, const QString &text, bool bold)
 {
     auto *label = new QLabel(text, group);
     label->setObjectName(name);
@@ -93,8 +93,8 @@ QWidget *NewFocusFrame(QWidget *parent)
 
 ResultRow::ResultRow(const Tariff &tariff, QWidget *group, int top)
     : tariff_(&tariff),
-      name_(MakeLabel(group, Utf8(LabelNamesOf(tariff).name), Utf8(tariff.name), true)),
-      price_(MakeLabel(group, Utf8(LabelNamesOf(tariff).price), QString::fromUtf8("Kč"), false))
+      name_(MakeRowLabel(group, Utf8(LabelNamesOf(tariff).name), Utf8(tariff.name), true)),
+      price_(MakeRowLabel(group, Utf8(LabelNamesOf(tariff).price), QString::fromUtf8("Kč"), false))
 {
     name_->setGeometry(RowNameLeft, top, RowPriceLeft - RowNameLeft - 2, RowHeight);
     // A price label reaches to its group's edge, which clips it anyway. Transparent and

@@ -89,14 +89,14 @@ struct ButtonLayout {
     const char *text; // UTF-8
     int top;
 };
-constexpr int ButtonLeft = 664;
-constexpr QSize ButtonSize{81, 25};
+constexpr int SettingsButtonLeft = 664;
+constexpr QSize SettingsButtonSize{81, 25};
 
 QPushButton *MakeButton(QWidget *window, const ButtonLayout &layout)
 {
     auto *button = new QPushButton(QString::fromUtf8(layout.text), window);
     button->setObjectName(QLatin1String(layout.name));
-    button->setGeometry(QRect({ButtonLeft, layout.top}, ButtonSize));
+    button->setGeometry(QRect({SettingsButtonLeft, layout.top}, SettingsButtonSize));
     // None of the buttons is the default one: Enter in a field presses nothing.
     button->setAutoDefault(false);
     return button;
