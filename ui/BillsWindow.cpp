@@ -38,7 +38,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cerrno>
-#include <cmath>
 #include <fstream>
 
 namespace
