@@ -1,32 +1,32 @@
 #include "bills/OdsRows.h"
 
+#include "bills/BillsError.h"
 #include "model/Usage.h"
-
-#include <cmath>
+#include "report/Quoting.h"
 
 namespace
 {
 
 const QString Content = QStringLiteral("content.xml");
-constexpr long long RepeatLimit = 1LL << 31;
 
 // "2025-01-01" or "2025-01-01T00:00:00": the year and the month.
-std::optional<std::pair<int, int>> YearMonth(QStringView date)
+std::optional<std::pair<int, int>> YearMonth(std::string_view date)
 {
-    if (date.size() < 7 || date[4] != u'-')
+    if (date.size() < 7 || date[4] != '-')
         return std::nullopt;
-    bool yearOk = false;
-    bool monthOk = false;
-    const int year = date.left(4).toInt(&yearOk);
-    const int month = date.mid(5, 2).toInt(&monthOk);
-    if (!yearOk || !monthOk || month < 1 || month > 12)
+    int year = 0;
+    int month = 0;
+    const auto yearEnd = std::from_chars(date.data(), date.data() + 4, year);
+    const auto monthEnd = std::from_chars(date.data() + 5, date.data() + 7, month);
+    if (yearEnd.ptr != date.data() + 4 || monthEnd.ptr != date.data() + 7 || month < 1 ||
+        month > 12)
         return std::nullopt;
     return std::pair{year, month};
 }
 
-bool IsNumberType(QStringView type)
+bool IsNumberType(std::string_view type)
 {
-    return type == u"float" || type == u"percentage" || type == u"currency";
+    return type == "float" || type == "percentage" || type == "currency";
 }
 
 } // namespace
@@ -34,6 +34,7 @@ bool IsNumberType(QStringView type)
 OdsRows::OdsRows(std::unique_ptr<ZipArchive> zip) : zip_(std::move(zip))
 {
     const int index = FindSheet();
+    xml_.reset();
     xml_ = std::make_unique<XmlPart>(*zip_, Content);
     if (!EnterTable(index))
         zip_->Fail(QStringLiteral("sešit neobsahuje žádný list"));
@@ -41,9 +42,9 @@ OdsRows::OdsRows(std::unique_ptr<ZipArchive> zip) : zip_(std::move(zip))
 
 OdsRows::~OdsRows() = default;
 
-void OdsRows::Fail(long long row, const QString &what) const
+void OdsRows::Fail(long long row, const QString &what, int column) const
 {
-    throw SheetFault{row, 0, what};
+    throw SheetFault{row, column, what};
 }
 
 // The first sheet with a row of 14 numbers, read once up to that row.
@@ -63,46 +64,61 @@ int OdsRows::FindSheet()
 bool OdsRows::EnterTable(int index)
 {
     for (;;) {
-        const QXmlStreamReader::TokenType token = xml_->Next();
-        if (token == QXmlStreamReader::EndDocument)
+        const XmlToken token = xml_->Next();
+        if (token == XmlToken::EndOfPart)
             return false;
-        if (token != QXmlStreamReader::StartElement || xml_->Xml().name() != u"table")
+        if (token != XmlToken::Start || !xml_->Is("table"))
             continue;
         if (index-- > 0) {
             xml_->SkipElement();
             continue;
         }
-        sheet_ = xml_->Attribute(u"name").toString();
+        sheet_ = Utf8Text(xml_->Attribute("name"));
         ended_ = false;
         return true;
     }
+}
+
+// A repeat count of the element just started; a wrong one is a fault of the row (a scan, which
+// only looks for the sheet of bills, takes it as 1).
+long long OdsRows::Repeat(std::string_view attribute, long long most, bool scan) const
+{
+    const std::string_view text = xml_->Attribute(attribute);
+    if (const auto count = RepeatCount(text, most))
+        return *count;
+    if (scan)
+        return 1;
+    Fail(row_ + 1, QStringLiteral("počet opakování %1 není celé číslo od 1 do %2")
+                       .arg(Quoted(Utf8Text(text), QuotedChars))
+                       .arg(most));
 }
 
 // The next row of the sheet into cells_; false at the sheet's end. `scan`: numbers only.
 bool OdsRows::ReadRow(long long &repeat, bool scan)
 {
     for (int depth = 0; !ended_;) {
-        const QXmlStreamReader::TokenType token = xml_->Next();
-        if (token == QXmlStreamReader::EndElement && depth-- == 0)
+        const XmlToken token = xml_->Next();
+        if (token == XmlToken::EndOfPart)
+            zip_->Fail(QStringLiteral("část „%1“ není platné XML").arg(Content));
+        if (token == XmlToken::End && depth-- == 0)
             break;
-        if (token != QXmlStreamReader::StartElement)
+        if (token != XmlToken::Start)
             continue;
-        const QStringView name = xml_->Xml().name();
-        if (name == u"table") { // a sheet within a sheet's cell
+        if (xml_->Is("table")) { // a sheet within a sheet's cell
             xml_->SkipElement();
             continue;
         }
-        if (name != u"table-row") {
+        if (!xml_->Is("table-row")) {
             ++depth;
             continue;
         }
         ++rowsRead_;
-        repeat = Count(xml_->Attribute(u"number-rows-repeated"), 1, RepeatLimit);
+        repeat = Repeat("number-rows-repeated", SheetRowLimit, scan);
         cells_.Clear();
-        while (xml_->Next() != QXmlStreamReader::EndElement) {
-            if (xml_->Xml().isStartElement())
+        for (XmlToken inRow = xml_->Next(); inRow != XmlToken::End && inRow != XmlToken::EndOfPart;
+             inRow = xml_->Next())
+            if (inRow == XmlToken::Start)
                 ReadCell(scan);
-        }
         return true;
     }
     ended_ = true;
@@ -111,32 +127,33 @@ bool OdsRows::ReadRow(long long &repeat, bool scan)
 
 void OdsRows::ReadCell(bool scan)
 {
-    const QStringView name = xml_->Xml().name();
-    if (name != u"table-cell" && name != u"covered-table-cell") {
+    if (!xml_->Is("table-cell") && !xml_->Is("covered-table-cell")) {
         xml_->SkipElement();
         return;
     }
     cell_.Clear();
-    const long long repeat = Count(xml_->Attribute(u"number-columns-repeated"), 1, RepeatLimit);
-    const QStringView type = xml_->Attribute(u"value-type");
-    const QStringView formula = xml_->Attribute(u"formula");
-    if (!formula.isEmpty())
-        cell_.formula = OdsFormulaReach(formula, sheet_);
-    bool ok = false;
+    const long long repeat = Repeat("number-columns-repeated", SheetColumnsInSheet, scan);
+    const std::string_view type = xml_->Attribute("value-type");
+    if (!scan && xml_->HasAttribute("formula"))
+        cell_.formula = OdsFormulaReach(Utf8Text(xml_->Attribute("formula")), sheet_);
+    bool known = false;
     if (IsNumberType(type)) {
-        const double value = xml_->Attribute(u"value").toDouble(&ok);
-        if (ok && std::isfinite(value)) {
-            cell_.value = value;
-            cell_.text = NumberText(value);
-        }
-        ok = ok && std::isfinite(value);
-    } else if (type == u"date") {
-        if (const auto date = YearMonth(xml_->Attribute(u"date-value"))) {
+        const std::string_view text = xml_->Attribute("value");
+        const std::optional<double> value = NumberOf(text);
+        if (!value && !scan)
+            Fail(row_ + 1, Quoted(Utf8Text(text), QuotedChars) + QStringLiteral(" není číslo"),
+                 static_cast<int>(cells_.NextColumn() + 1));
+        cell_.value = value;
+        if (value)
+            cell_.text = NumberText(*value);
+        known = value.has_value();
+    } else if (type == "date") {
+        if (const auto date = YearMonth(xml_->Attribute("date-value"))) {
             cell_.text = MonthLabel(date->first, date->second);
-            cell_.date = ok = true;
+            cell_.date = known = true;
         }
     }
-    if (ok || scan)
+    if (known || scan)
         xml_->SkipElement();
     else
         ReadText();
@@ -145,45 +162,57 @@ void OdsRows::ReadCell(bool scan)
 }
 
 // The text of a cell: its paragraphs, one a line, with their spaces, tabs and line breaks;
-// comments and drawings in the cell are not its text.
+// comments and drawings in the cell are not its text. Longer than CellTextLimit is a fault,
+// however many pieces make it up.
 void OdsRows::ReadText()
 {
-    QString text;
+    std::string &text = cell_.text;
     int paragraphs = 0;
     int inParagraph = 0;
     for (int depth = 1; depth > 0;) {
-        const QXmlStreamReader::TokenType token = xml_->Next();
-        if (token == QXmlStreamReader::EndElement) {
+        const XmlToken token = xml_->Next();
+        if (text.size() > CellTextLimit)
+            Fail(row_ + 1, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024),
+                 static_cast<int>(cells_.NextColumn() + 1));
+        if (token == XmlToken::End) {
             if (--depth < inParagraph)
                 inParagraph = 0;
-            continue;
-        }
-        if (text.size() > qsizetype(CellTextLimit))
-            Fail(row_ + 1, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024));
-        if (token == QXmlStreamReader::Characters && inParagraph > 0) {
-            text += xml_->Xml().text();
-        } else if (token == QXmlStreamReader::StartElement) {
-            const QStringView name = xml_->Xml().name();
-            if (name == u"annotation" || xml_->Xml().prefix() == u"draw") {
+        } else if (token == XmlToken::Text && inParagraph > 0) {
+            text += xml_->Text().substr(0, CellTextLimit + 1 - text.size());
+        } else if (token == XmlToken::Start) {
+            if (xml_->Is("annotation") || xml_->Prefix() == "draw") {
                 xml_->SkipElement();
                 continue;
             }
             ++depth;
-            if ((name == u"p" || name == u"h") && inParagraph == 0) {
+            if ((xml_->Is("p") || xml_->Is("h")) && inParagraph == 0) {
                 if (paragraphs++ > 0)
-                    text += u'\n';
+                    text += '\n';
                 inParagraph = depth;
-            } else if (name == u"s" && inParagraph > 0) {
-                const long long spaces = Count(xml_->Attribute(u"c"), 1, CellTextLimit + 1);
-                text += QString(static_cast<qsizetype>(spaces), u' ');
-            } else if (name == u"tab" && inParagraph > 0) {
-                text += u'\t';
-            } else if (name == u"line-break" && inParagraph > 0) {
-                text += u'\n';
+            } else if (xml_->Is("s") && inParagraph > 0) {
+                const std::optional<long long> spaces =
+                    RepeatCount(xml_->Attribute("c"), static_cast<long long>(CellTextLimit));
+                if (!spaces)
+                    Fail(row_ + 1,
+                         QStringLiteral("počet mezer %1 není celé číslo od 1 do %2")
+                             .arg(Quoted(Utf8Text(xml_->Attribute("c")), QuotedChars))
+                             .arg(CellTextLimit),
+                         static_cast<int>(cells_.NextColumn() + 1));
+                text.append(static_cast<std::size_t>(
+                                std::min<long long>(*spaces, CellTextLimit + 1 - text.size())),
+                            ' ');
+            } else if (xml_->Is("tab") && inParagraph > 0) {
+                text += '\t';
+            } else if (xml_->Is("line-break") && inParagraph > 0) {
+                text += '\n';
             }
+        } else if (token == XmlToken::EndOfPart) {
+            break;
         }
     }
-    cell_.text = text.toStdString();
+    if (text.size() > CellTextLimit)
+        Fail(row_ + 1, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024),
+             static_cast<int>(cells_.NextColumn() + 1));
 }
 
 bool OdsRows::Next(SheetRow &row)
@@ -195,10 +224,12 @@ bool OdsRows::Next(SheetRow &row)
             return true;
         }
         long long repeat = 0;
-        if (!ReadRow(repeat, false))
+        if (!ReadRow(repeat, false)) {
+            xml_->Finish();
             return false;
+        }
         if (cells_.Empty()) {
-            row_ = std::min(row_ + repeat, RepeatLimit * 4);
+            row_ = std::min(row_ + repeat, SheetRowLimit * 4);
             continue;
         }
         if (row_ + repeat > SheetRowLimit)

@@ -8,7 +8,8 @@
 // The rows of an OpenDocument spreadsheet (content.xml, streamed): the first sheet with a row
 // of at least 14 number cells, or the first sheet when none has one. Empty rows are skipped
 // (their numbers counted), a repeated row is handed out as often as it repeats, and repeated
-// empty cells after a row's last one with something in it cost nothing.
+// empty cells after a row's last one with something in it cost nothing. Once the sheet has been
+// read, the rest of content.xml is read to its end, which checks it whole.
 class OdsRows final : public SheetRowSource
 {
 public:
@@ -26,7 +27,8 @@ private:
     [[nodiscard]] bool ReadRow(long long &repeat, bool scan);
     void ReadCell(bool scan);
     void ReadText();
-    [[noreturn]] void Fail(long long row, const QString &what) const;
+    [[nodiscard]] long long Repeat(std::string_view attribute, long long most, bool scan) const;
+    [[noreturn]] void Fail(long long row, const QString &what, int column = 0) const;
 
     std::unique_ptr<ZipArchive> zip_;
     std::unique_ptr<XmlPart> xml_;

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QHash>
+#include <charconv>
 
 namespace
 {
@@ -41,14 +42,14 @@ QHash<QString, Relationship> ReadRelationships(ZipArchive &zip, const QString &p
     if (!zip.Has(rels))
         return relationships;
     XmlPart xml(zip, rels, true);
-    while (xml.Next() != QXmlStreamReader::EndDocument) {
-        if (!xml.Xml().isStartElement() || xml.Xml().name() != u"Relationship" ||
-            xml.Attribute(u"TargetMode") == u"External")
+    for (XmlToken token; (token = xml.Next()) != XmlToken::EndOfPart;) {
+        if (token != XmlToken::Start || !xml.Is("Relationship") ||
+            xml.Attribute("TargetMode") == "External")
             continue;
-        const QStringView type = xml.Attribute(u"Type");
-        relationships.insert(xml.Attribute(u"Id").toString(),
-                             {type.mid(type.lastIndexOf(u'/') + 1).toString(),
-                              Resolve(folder, xml.Attribute(u"Target"))});
+        const QString type = Utf8Text(xml.Attribute("Type"));
+        relationships.insert(Utf8Text(xml.Attribute("Id")),
+                             {type.mid(type.lastIndexOf(u'/') + 1),
+                              Resolve(folder, Utf8Text(xml.Attribute("Target")))});
     }
     return relationships;
 }
@@ -107,16 +108,16 @@ XlsxWorkbook XlsxWorkbook::Read(ZipArchive &zip)
 
     XlsxWorkbook workbook;
     XmlPart xml(zip, workbookPart, true);
-    while (xml.Next() != QXmlStreamReader::EndDocument) {
-        if (!xml.Xml().isStartElement())
+    for (XmlToken token; (token = xml.Next()) != XmlToken::EndOfPart;) {
+        if (token != XmlToken::Start)
             continue;
-        if (xml.Xml().name() == u"workbookPr") {
-            const QStringView date1904 = xml.Attribute(u"date1904");
-            workbook.date1904 = date1904 == u"1" || date1904 == u"true";
-        } else if (xml.Xml().name() == u"sheet") {
-            const auto found = relationships.constFind(xml.Attribute(u"id").toString());
+        if (xml.Is("workbookPr")) {
+            const std::string_view date1904 = xml.Attribute("date1904");
+            workbook.date1904 = date1904 == "1" || date1904 == "true";
+        } else if (xml.Is("sheet")) {
+            const auto found = relationships.constFind(Utf8Text(xml.Attribute("id")));
             if (found != relationships.cend() && found->type == u"worksheet")
-                workbook.sheets.push_back({xml.Attribute(u"name").toString(), found->target});
+                workbook.sheets.push_back({Utf8Text(xml.Attribute("name")), found->target});
         }
     }
     const QString strings = PartOfType(relationships, u"sharedStrings", {});
@@ -128,25 +129,22 @@ XlsxWorkbook XlsxWorkbook::Read(ZipArchive &zip)
     return workbook;
 }
 
-// Each <si>: its text runs (<t>), without the phonetic ones (<rPh>).
+// Each <si>: its text runs (<t>, within rich text's <r> too), without the phonetic ones (<rPh>).
 void XlsxWorkbook::ReadSharedStrings(ZipArchive &zip, const QString &part)
 {
     XmlPart xml(zip, part, true);
-    QString text;
-    while (xml.Next() != QXmlStreamReader::EndDocument) {
-        const QStringView name = xml.Xml().name();
-        if (xml.Xml().isStartElement() && name == u"si") {
+    std::string text;
+    for (XmlToken token; (token = xml.Next()) != XmlToken::EndOfPart;) {
+        if (token == XmlToken::Start && xml.Is("si")) {
             text.clear();
-        } else if (xml.Xml().isStartElement() && name == u"rPh") {
+        } else if (token == XmlToken::Start && xml.Is("rPh")) {
             xml.SkipElement();
-        } else if (xml.Xml().isStartElement() && name == u"t") {
-            text += xml.ElementText();
-        } else if (xml.Xml().isEndElement() && name == u"si") {
-            if (text.size() > qsizetype(CellTextLimit))
-                zip.Fail(QStringLiteral("text v části „%1“ je delší než %2 KB")
-                             .arg(part)
-                             .arg(CellTextLimit / 1024));
-            strings_ += text.toStdString();
+        } else if (token == XmlToken::Start && xml.Is("t")) {
+            xml.AppendElementText(text);
+        } else if (token == XmlToken::End && xml.Is("si")) {
+            if (text.size() > CellTextLimit)
+                xml.Fail(QStringLiteral("text je delší než %1 KB").arg(CellTextLimit / 1024));
+            strings_ += text;
             stringEnds_.push_back(static_cast<std::uint32_t>(strings_.size()));
         }
     }
@@ -159,19 +157,25 @@ void XlsxWorkbook::ReadStyles(ZipArchive &zip, const QString &part)
     QHash<int, QString> codes;
     std::vector<int> formats;
     bool cellStyles = false;
-    while (xml.Next() != QXmlStreamReader::EndDocument) {
-        const QStringView name = xml.Xml().name();
-        if (name == u"cellXfs")
-            cellStyles = xml.Xml().isStartElement();
-        if (!xml.Xml().isStartElement())
+    const auto id = [&xml] {
+        int n = -1;
+        const std::string_view text = xml.Attribute("numFmtId");
+        std::from_chars(text.data(), text.data() + text.size(), n);
+        return n;
+    };
+    for (XmlToken token; (token = xml.Next()) != XmlToken::EndOfPart;) {
+        if (token != XmlToken::Start && token != XmlToken::End)
             continue;
-        if (name == u"numFmt")
-            codes.insert(xml.Attribute(u"numFmtId").toInt(),
-                         xml.Attribute(u"formatCode").toString());
-        else if (name == u"xf" && cellStyles)
-            formats.push_back(xml.Attribute(u"numFmtId").toInt());
+        if (xml.Is("cellXfs"))
+            cellStyles = token == XmlToken::Start;
+        if (token != XmlToken::Start)
+            continue;
+        if (xml.Is("numFmt"))
+            codes.insert(id(), Utf8Text(xml.Attribute("formatCode")));
+        else if (xml.Is("xf") && cellStyles)
+            formats.push_back(id());
     }
     dateStyles_.reserve(formats.size());
-    for (const int id : formats)
-        dateStyles_.push_back(IsDateFormat(id, codes.value(id)));
+    for (const int format : formats)
+        dateStyles_.push_back(IsDateFormat(format, codes.value(format)));
 }

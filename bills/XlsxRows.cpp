@@ -1,8 +1,11 @@
 #include "bills/XlsxRows.h"
 
+#include "bills/BillsError.h"
 #include "model/Usage.h"
+#include "report/Quoting.h"
 
 #include <QDate>
+#include <charconv>
 #include <cmath>
 
 namespace
@@ -11,13 +14,23 @@ namespace
 constexpr long long SharedFormulaLimit = 1 << 20;
 
 // The column of a cell reference ("B5" is 1); -1 when it names none.
-long long ColumnOf(QStringView reference)
+long long ColumnOf(std::string_view reference)
 {
     long long column = 0;
-    qsizetype i = 0;
-    for (; i < reference.size() && i < 4 && reference[i] >= u'A' && reference[i] <= u'Z'; ++i)
-        column = column * 26 + (reference[i].unicode() - u'A' + 1);
+    std::size_t i = 0;
+    for (; i < reference.size() && i < 4 && reference[i] >= 'A' && reference[i] <= 'Z'; ++i)
+        column = column * 26 + (reference[i] - 'A' + 1);
     return i == 0 ? -1 : column - 1;
+}
+
+// A whole number that is no count (a style's index, a shared string's): none when it is not one.
+std::optional<long long> IndexOf(std::string_view text)
+{
+    long long n = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || n < 0)
+        return std::nullopt;
+    return n;
 }
 
 // A date's serial number (days since the workbook's epoch) as its year and month.
@@ -58,9 +71,9 @@ QString XlsxRows::SheetName() const
     return workbook_.sheets[sheet_].name;
 }
 
-void XlsxRows::Fail(long long row, const QString &what) const
+void XlsxRows::Fail(long long row, const QString &what, int column) const
 {
-    throw SheetFault{row, 0, what};
+    throw SheetFault{row, column, what};
 }
 
 void XlsxRows::Open(std::size_t sheet)
@@ -76,19 +89,27 @@ void XlsxRows::Open(std::size_t sheet)
 bool XlsxRows::ReadRow(bool scan)
 {
     for (;;) {
-        const QXmlStreamReader::TokenType token = xml_->Next();
-        if (token == QXmlStreamReader::EndDocument)
+        const XmlToken token = xml_->Next();
+        if (token == XmlToken::EndOfPart)
             return false;
-        if (token != QXmlStreamReader::StartElement || xml_->Xml().name() != u"row")
+        if (token != XmlToken::Start || !xml_->Is("row"))
             continue;
         ++rowsRead_;
-        const long long row = Count(xml_->Attribute(u"r"), row_ + 1, SheetRowLimit + 1);
+        long long row = row_ + 1;
+        if (xml_->HasAttribute("r")) {
+            const std::optional<long long> number = RepeatCount(xml_->Attribute("r"), INT64_MAX);
+            if (!number && !scan)
+                Fail(row_ + 1, QStringLiteral("číslo řádku %1 není celé kladné číslo")
+                                   .arg(Quoted(Utf8Text(xml_->Attribute("r")), QuotedChars)));
+            row = std::min(number.value_or(row), SheetRowLimit + 1);
+        }
         if (row <= row_)
             Fail(0, QStringLiteral("řádek %1 stojí v listu za řádkem %2").arg(row).arg(row_));
         row_ = row;
         cells_.Clear();
-        while (xml_->Next() != QXmlStreamReader::EndElement)
-            if (xml_->Xml().isStartElement())
+        for (XmlToken inRow = xml_->Next(); inRow != XmlToken::End && inRow != XmlToken::EndOfPart;
+             inRow = xml_->Next())
+            if (inRow == XmlToken::Start)
                 ReadCell(scan);
         return true;
     }
@@ -96,95 +117,106 @@ bool XlsxRows::ReadRow(bool scan)
 
 void XlsxRows::ReadCell(bool scan)
 {
-    if (xml_->Xml().name() != u"c") {
+    if (!xml_->Is("c")) {
         xml_->SkipElement();
         return;
     }
-    const QStringView reference = xml_->Attribute(u"r");
-    const long long column = reference.isEmpty() ? -1 : ColumnOf(reference);
+    const std::string_view reference = xml_->Attribute("r");
+    const long long column = reference.empty() ? -1 : ColumnOf(reference);
     if (column >= 0 && !cells_.SkipTo(column) && !scan)
         Fail(row_, QStringLiteral("buňky řádku nejdou po sobě"));
-    const QString type = xml_->Attribute(u"t").toString();
-    const long long style = Count(xml_->Attribute(u"s"), 0, 1LL << 40);
+    const std::string type(xml_->Attribute("t"));
+    const long long style = IndexOf(xml_->Attribute("s")).value_or(0);
     cell_.Clear();
-    QString value;
+    std::string value;
+    bool hasValue = false;
     for (int depth = 1; depth > 0;) {
-        const QXmlStreamReader::TokenType token = xml_->Next();
-        depth += token == QXmlStreamReader::StartElement;
-        depth -= token == QXmlStreamReader::EndElement;
-        if (token != QXmlStreamReader::StartElement)
+        const XmlToken token = xml_->Next();
+        depth += token == XmlToken::Start;
+        depth -= token == XmlToken::End;
+        if (token == XmlToken::EndOfPart)
+            break;
+        if (token != XmlToken::Start)
             continue;
-        const QStringView name = xml_->Xml().name();
-        if (name == u"rPh") {
+        if (xml_->Is("rPh")) {
             xml_->SkipElement();
             --depth;
-        } else if (name == u"v" || (name == u"t" && !scan)) { // <t>: an inline string's runs
-            value += xml_->ElementText();
+        } else if (xml_->Is("v") || (xml_->Is("t") && !scan)) { // <t>: an inline string's runs
+            hasValue = hasValue || xml_->Is("v");
+            xml_->AppendElementText(value);
             --depth;
-        } else if (name == u"f" && !scan) {
-            const QString index = xml_->Attribute(u"si").toString();
-            const bool shared = xml_->Attribute(u"t") == u"shared";
-            const QString text = xml_->ElementText();
+        } else if (xml_->Is("f") && !scan) {
+            const std::string index(xml_->Attribute("si"));
+            const bool shared = xml_->Attribute("t") == "shared";
+            std::string text;
+            xml_->AppendElementText(text);
             --depth;
+            const QString formula = Utf8Text(text);
             cell_.formula =
-                shared ? SharedFormula(index, text) : A1FormulaReach(text, row_, SheetName());
+                shared ? SharedFormula(index, formula) : A1FormulaReach(formula, row_, SheetName());
         }
-        if (value.size() > qsizetype(CellTextLimit))
-            Fail(row_, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024));
+        if (value.size() > CellTextLimit)
+            Fail(row_, QStringLiteral("buňka je delší než %1 KB").arg(CellTextLimit / 1024),
+                 static_cast<int>(cells_.NextColumn() + 1));
     }
-    Interpret(type, style, value, scan);
+    Interpret(type, style, hasValue, value, scan);
     if (!cells_.Add(cell_) && !scan)
         Fail(row_, QStringLiteral("řádek má víc než %1 sloupců").arg(SheetColumnLimit));
 }
 
-// A cell's text and value from its type, its style and its <v> (or inline text).
-void XlsxRows::Interpret(QStringView type, long long style, const QString &value, bool scan)
+// A cell's text and value from its type, its style and its <v> (or inline text). A number cell
+// holds a number or nothing: anything else in its <v> is a fault of the cell.
+void XlsxRows::Interpret(std::string_view type, long long style, bool hasValue,
+                         const std::string &value, bool scan)
 {
-    if (type == u"s") {
-        bool ok = false;
-        const long long index = value.toLongLong(&ok);
-        if (!ok || index < 0 || static_cast<std::size_t>(index) >= workbook_.StringCount()) {
+    if (type == "s") {
+        const std::optional<long long> index = IndexOf(value);
+        if (!index || static_cast<std::size_t>(*index) >= workbook_.StringCount()) {
             if (!scan)
                 Fail(row_, QStringLiteral("buňka odkazuje na text, který v sešitu není"));
             return;
         }
-        cell_.text = workbook_.String(static_cast<std::size_t>(index));
-    } else if (type.isEmpty() || type == u"n") {
-        bool ok = false;
-        const double number = value.toDouble(&ok);
-        if (!ok || !std::isfinite(number))
+        cell_.text = workbook_.String(static_cast<std::size_t>(*index));
+    } else if (type.empty() || type == "n") {
+        if (!hasValue)
             return;
+        const std::optional<double> number = NumberOf(value);
+        if (!number) {
+            if (!scan)
+                Fail(row_, Quoted(Utf8Text(value), QuotedChars) + QStringLiteral(" není číslo"),
+                     static_cast<int>(cells_.NextColumn() + 1));
+            return;
+        }
         const auto date = workbook_.IsDateStyle(static_cast<std::size_t>(style))
-                              ? DateOf(number, workbook_.date1904)
+                              ? DateOf(*number, workbook_.date1904)
                               : std::nullopt;
         if (date) {
             cell_.text = MonthLabel(date->year(), date->month());
             cell_.date = true;
         } else {
             cell_.value = number;
-            cell_.text = NumberText(number);
+            cell_.text = NumberText(*number);
         }
-    } else if (type == u"d") {
-        const QDate date = QDate::fromString(value.left(10), Qt::ISODate);
-        cell_.text = date.isValid() ? MonthLabel(date.year(), date.month()) : value.toStdString();
+    } else if (type == "d") {
+        const QDate date = QDate::fromString(Utf8Text(value).left(10), Qt::ISODate);
+        cell_.text = date.isValid() ? MonthLabel(date.year(), date.month()) : value;
         cell_.date = date.isValid();
     } else if (!scan) { // str (a formula's text), inlineStr, e (an error), b
-        cell_.text = value.toStdString();
+        cell_.text = value;
     }
 }
 
-FormulaReach XlsxRows::SharedFormula(QStringView index, const QString &text)
+FormulaReach XlsxRows::SharedFormula(std::string_view index, const QString &text)
 {
-    bool ok = false;
-    const long long si = index.toLongLong(&ok);
-    if (!ok || si < 0 || si >= SharedFormulaLimit) {
+    const std::optional<long long> si = IndexOf(index);
+    if (!si || *si >= SharedFormulaLimit) {
         FormulaReach unknown;
         unknown.unknown = true;
         return unknown;
     }
-    if (static_cast<std::size_t>(si) >= shared_.size())
-        shared_.resize(static_cast<std::size_t>(si) + 1);
-    auto &formula = shared_[static_cast<std::size_t>(si)];
+    if (static_cast<std::size_t>(*si) >= shared_.size())
+        shared_.resize(static_cast<std::size_t>(*si) + 1);
+    auto &formula = shared_[static_cast<std::size_t>(*si)];
     if (!text.isEmpty() || !formula) { // its first cell holds the text
         formula = A1FormulaReach(text, row_, SheetName());
         formula->unknown = formula->unknown || text.isEmpty();

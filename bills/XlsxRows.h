@@ -24,9 +24,10 @@ private:
     void Open(std::size_t sheet);
     [[nodiscard]] bool ReadRow(bool scan);
     void ReadCell(bool scan);
-    void Interpret(QStringView type, long long style, const QString &value, bool scan);
-    [[nodiscard]] FormulaReach SharedFormula(QStringView index, const QString &text);
-    [[noreturn]] void Fail(long long row, const QString &what) const;
+    void Interpret(std::string_view type, long long style, bool hasValue, const std::string &value,
+                   bool scan);
+    [[nodiscard]] FormulaReach SharedFormula(std::string_view index, const QString &text);
+    [[noreturn]] void Fail(long long row, const QString &what, int column = 0) const;
 
     std::unique_ptr<ZipArchive> zip_;
     XlsxWorkbook workbook_;

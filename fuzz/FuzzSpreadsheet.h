@@ -1,6 +1,6 @@
 #pragma once
 
-// What the spreadsheet targets share: a zip made in memory around the fuzzer's XML (libzip, so
+// What the spreadsheet targets share: a zip made in memory around the fuzzer's XML (minizip, so
 // the mutations reach the XML rather than break the deflate stream; a mode bit hands the input
 // to the zip layer as the archive itself), small limits (the same checks as the program's, at
 // a size a fuzzer can exceed quickly), and the properties every row and every fault must have,
@@ -11,7 +11,7 @@
 #include "bills/SheetXml.h"
 #include "bills/Spreadsheet.h"
 
-#include <zip.h>
+#include "tests/bills/ZipMaker.h"
 
 #include <cmath>
 #include <string>
@@ -28,31 +28,11 @@ using Parts = std::vector<std::pair<const char *, std::string_view>>;
 
 HarnessOnly inline QByteArray ZipOf(const Parts &parts, bool deflate)
 {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t *buffer = zip_source_buffer_create(nullptr, 0, 0, &error);
-    zip_t *zip = zip_open_from_source(buffer, ZIP_TRUNCATE, &error);
-    Check(zip != nullptr, "a zip can be made");
-    zip_source_keep(buffer);
-    for (const auto &[name, content] : parts) {
-        zip_source_t *source = zip_source_buffer(zip, content.data(), content.size(), 0);
-        const zip_int64_t index = zip_file_add(zip, name, source, ZIP_FL_OVERWRITE);
-        Check(index >= 0, "a part can be added");
-        zip_set_file_compression(zip, static_cast<zip_uint64_t>(index),
-                                 deflate ? ZIP_CM_DEFLATE : ZIP_CM_STORE, 1);
-    }
-    Check(zip_close(zip) == 0, "a zip can be written");
-    zip_stat_t stat;
-    zip_stat_init(&stat);
-    QByteArray bytes;
-    if (zip_source_stat(buffer, &stat) == 0 && zip_source_open(buffer) == 0) {
-        bytes.resize(static_cast<qsizetype>(stat.size));
-        const zip_int64_t n = zip_source_read(buffer, bytes.data(), stat.size);
-        bytes.resize(n < 0 ? 0 : static_cast<qsizetype>(n));
-        zip_source_close(buffer);
-    }
-    zip_source_free(buffer);
-    zip_error_fini(&error);
+    ZipParts made;
+    for (const auto &[name, content] : parts)
+        made.emplace_back(name, std::string(content));
+    QByteArray bytes = MakeZip(made, !deflate, 1);
+    Check(!bytes.isEmpty(), "a zip can be made");
     return bytes;
 }
 

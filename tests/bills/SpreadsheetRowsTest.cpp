@@ -72,7 +72,8 @@ Sheet Read(QByteArray bytes, const QString &name = QStringLiteral("rok.ods"), Zi
     } catch (const SheetFault &fault) { // worded as the bills reader words it
         const QString where =
             fault.line > 0 ? QStringLiteral("%1:%2").arg(name).arg(fault.line) : name;
-        sheet.error = BillsError(where + QStringLiteral(": ") + fault.what, fault.line, 0);
+        sheet.error =
+            BillsError(where + QStringLiteral(": ") + fault.what, fault.line, fault.column);
     }
     if (const auto *ods = dynamic_cast<const OdsRows *>(source.get()))
         sheet.rowsRead = ods->RowsRead();
@@ -290,7 +291,9 @@ TEST(SpreadsheetRows, RepeatsAreNeverExpanded)
               QStringLiteral("rok.ods:2097121: řádek za posledním řádkem listu (1048576)"));
     const Sheet many = Read(Ods(Content(Repeated(2000000, NumberCells(14)))));
     ASSERT_TRUE(many.error);
-    EXPECT_EQ(many.error->Line(), 1048577);
+    EXPECT_EQ(
+        many.error->Message(),
+        QStringLiteral("rok.ods:1: počet opakování „2000000“ není celé číslo od 1 do 1048576"));
 
     const Sheet wide =
         Read(Ods(Content(Repeated(1, NumberCells(1, " table:number-columns-repeated=\"1025\"")))));
@@ -337,7 +340,7 @@ TEST(SpreadsheetRows, ArchivesBeyondTheLimitsAreRefused)
     EXPECT_EQ(ErrorOf(Ods(bill), small), "no error");
     EXPECT_EQ(ErrorOf(Ods(big), small), "rok.ods: rozbalený obsah přesahuje 2 MB");
     QByteArray lying = Ods(big);
-    DeclareSizes(lying, 1000);
+    DeclareSizes(lying, 1000, "content.xml");
     EXPECT_EQ(ErrorOf(lying, small), "rok.ods: část „content.xml“ je delší, než udává archiv");
     QByteArray claiming = Ods(bill);
     DeclareSizes(claiming, 0x7fffffff); // 2 GB claimed: refused before inflating a byte
@@ -360,6 +363,275 @@ TEST(SpreadsheetRows, ArchivesBeyondTheLimitsAreRefused)
     QByteArray xlsx = Fixture(QStringLiteral("bills.xlsx"));
     EXPECT_EQ(ErrorOf(xlsx, {.file = 1 << 20, .unpacked = 1 << 20, .kept = 1000}, "rok.xlsx"),
               "rok.xlsx: rozbalený obsah přesahuje 0 MB");
+}
+
+QByteArray StoredOds(const std::string &content)
+{
+    return MakeZip(
+        {{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}},
+        true);
+}
+
+// A part is read to its end and checked whole: its size, its CRC, its XML after the sheet. A
+// damaged file is refused, never priced.
+TEST(SpreadsheetRows, DamagedArchivesAreRefused)
+{
+    const std::string bill = Content(Repeated(1, NumberCells(14)));
+    const std::string crcFault = "rok.ods: soubor je poškozený: část „content.xml“ neodpovídá "
+                                 "kontrolnímu součtu";
+    QByteArray flipped = StoredOds(bill);
+    const qsizetype value = flipped.indexOf("office:value=\"1\"");
+    ASSERT_GT(value, 0);
+    flipped[value + 14] = '7'; // the first quantity, 1, becomes 7 under the CRC of 1
+    QByteArray wrongCrc = Ods(bill);
+    SetHeaderField(wrongCrc, "content.xml", 14, 16, 4, 0x12345678);
+    QByteArray beyond = Ods(bill);
+    SetHeaderField(beyond, "content.xml", 18, 20, 4, 0x00ffffff); // past the file's end
+    QByteArray encrypted = Ods(bill);
+    SetHeaderField(encrypted, "", 6, 8, 1, 1);
+    QByteArray bzip2 = Ods(bill);
+    SetHeaderField(bzip2, "", 8, 10, 2, 12);
+
+    const struct {
+        const char *what;
+        QByteArray file;
+        std::string error;
+    } cases[] = {
+        {"a byte changed under its CRC", flipped, crcFault},
+        {"a wrong CRC", wrongCrc, crcFault},
+        {"data beyond the file", beyond,
+         "rok.ods: část „content.xml“ je poškozená: data sahají za konec souboru"},
+        {"malformed XML after the sheet", Ods(bill + "<a>"),
+         "rok.ods: část „content.xml“ není platné XML (řádek 5: chybný zápis)"},
+        {"two parts of one name",
+         MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                  {"content.xml", bill},
+                  {"content.xml", Content(Repeated(1, NumberCells(14)), "Druhý")}}),
+         "rok.ods: soubor je poškozený: část „content.xml“ je v archivu dvakrát"},
+        {"an encrypted part", encrypted, "rok.ods: část „mimetype“ je zašifrovaná"},
+        {"an unknown method", bzip2,
+         "rok.ods: část „mimetype“ je zkomprimovaná metodou, kterou nelze přečíst (12)"},
+    };
+    EXPECT_EQ(ErrorOf(StoredOds(bill)), "no error");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf(c.file), c.error);
+    }
+}
+
+// An Office Open XML workbook of one sheet, with shared strings and styles when given.
+QByteArray XlsxFile(const std::string &sheet, const std::string &strings = "",
+                    const std::string &styles = "")
+{
+    const std::string ns =
+        R"( xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main")"
+        R"( xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships")";
+    const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
+    std::string relationships =
+        R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+        R"(<Relationship Id="rId1" Type=")" +
+        rel + R"(worksheet" Target="worksheets/sheet1.xml"/>)";
+    if (!strings.empty())
+        relationships += R"(<Relationship Id="rId2" Type=")" + rel +
+                         R"(sharedStrings" Target="sharedStrings.xml"/>)";
+    if (!styles.empty())
+        relationships +=
+            R"(<Relationship Id="rId3" Type=")" + rel + R"(styles" Target="styles.xml"/>)";
+    relationships += "</Relationships>";
+    ZipParts parts = {
+        {"[Content_Types].xml", "<Types/>"},
+        {"_rels/.rels",
+         R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+         R"(<Relationship Id="rId1" Type=")" +
+             rel + R"(officeDocument" Target="xl/workbook.xml"/></Relationships>)"},
+        {"xl/workbook.xml",
+         "<workbook" + ns +
+             R"(><sheets><sheet name="Rok" sheetId="1" r:id="rId1"/></sheets></workbook>)"},
+        {"xl/_rels/workbook.xml.rels", relationships},
+        {"xl/worksheets/sheet1.xml", R"(<?xml version="1.0" encoding="UTF-8"?><worksheet)" + ns +
+                                         "><sheetData>" + sheet + "</sheetData></worksheet>"},
+    };
+    if (!strings.empty())
+        parts.push_back({"xl/sharedStrings.xml", "<sst" + ns + ">" + strings + "</sst>"});
+    if (!styles.empty())
+        parts.push_back({"xl/styles.xml", "<styleSheet" + ns + ">" + styles + "</styleSheet>"});
+    return MakeZip(parts);
+}
+
+// A row of 14 number cells from column B, each <v> the given text.
+std::string XlsxRow(int row, const std::string &second, const std::string &label = "")
+{
+    std::string cells = label;
+    for (int i = 0; i < 14; ++i) {
+        const char column = static_cast<char>('B' + i);
+        cells += "<c r=\"" + std::string(1, column) + std::to_string(row) + "\"><v>" +
+                 (i == 1 ? second : std::to_string(i + 1)) + "</v></c>";
+    }
+    return "<row r=\"" + std::to_string(row) + "\">" + cells + "</row>";
+}
+
+// One grammar of numbers in both spreadsheets: a number cell holds a finite decimal number, and
+// anything else in it is a fault naming the cell, never 0 minutes. Repeat counts are whole
+// numbers within the sheet.
+TEST(SpreadsheetRows, NumberCellsHoldNumbers)
+{
+    for (const char *good : {"2", "2.5", "-3", "1E+5", "+4", " 6 "}) {
+        SCOPED_TRACE(good);
+        const Sheet xlsx = Read(XlsxFile(XlsxRow(1, good)), QStringLiteral("rok.xlsx"));
+        ASSERT_FALSE(xlsx.error) << xlsx.error->Message().toStdString();
+        ASSERT_EQ(xlsx.rows.size(), 1u);
+        EXPECT_TRUE(xlsx.rows[0].cells[2].value.has_value());
+    }
+    EXPECT_EQ(Read(XlsxFile(XlsxRow(1, "1E+5")), QStringLiteral("rok.xlsx")).rows[0].cells[2].value,
+              100000);
+    for (const char *bad : {"NaN", "inf", "-infinity", "0x10", "1e5x", "", "1,5", "1e999"}) {
+        SCOPED_TRACE(bad);
+        const Sheet xlsx = Read(XlsxFile(XlsxRow(3, bad)), QStringLiteral("rok.xlsx"));
+        ASSERT_TRUE(xlsx.error);
+        EXPECT_EQ(xlsx.error->Message(),
+                  QStringLiteral("rok.xlsx:3: „%1“ není číslo").arg(QString::fromUtf8(bad)));
+        EXPECT_EQ(xlsx.error->Field(), 3); // column C
+        const std::string cell = R"(<table:table-cell office:value-type="float" office:value=")" +
+                                 std::string(bad) + R"("><text:p>1</text:p></table:table-cell>)";
+        const Sheet ods = Read(Ods(Content(Repeated(1, NumberCells(14)) +
+                                           Repeated(1, NumberCells(1) + cell + NumberCells(12)))));
+        ASSERT_TRUE(ods.error);
+        EXPECT_EQ(ods.error->Message(),
+                  QStringLiteral("rok.ods:2: „%1“ není číslo").arg(QString::fromUtf8(bad)));
+        EXPECT_EQ(ods.error->Field(), 2);
+    }
+    // A cell with a style and no value is empty, not a fault.
+    const Sheet styled =
+        Read(XlsxFile(R"(<row r="1"><c r="A1" s="0"/></row>)" + XlsxRow(2, "5")), "rok.xlsx");
+    ASSERT_FALSE(styled.error) << styled.error->Message().toStdString();
+    EXPECT_EQ(styled.rows.size(), 1u);
+
+    for (const char *count : {"0", "-1", "abc", "1.5", "1048577", "99999999999999999999"}) {
+        SCOPED_TRACE(count);
+        const Sheet rows =
+            Read(Ods(Content(Repeated(1, NumberCells(14)) +
+                             "<table:table-row table:number-rows-"
+                             "repeated=\"" +
+                             count + "\">" + NumberCells(14) + "</table:table-row>")));
+        ASSERT_TRUE(rows.error);
+        EXPECT_EQ(rows.error->Message(),
+                  QStringLiteral("rok.ods:2: počet opakování „%1“ není celé číslo od 1 do 1048576")
+                      .arg(QString::fromUtf8(count)));
+        const Sheet cells = Read(Ods(Content(
+            Repeated(1, NumberCells(13) + NumberCells(1, std::string(" table:number-columns-"
+                                                                     "repeated=\"") +
+                                                             count + "\"")))));
+        ASSERT_TRUE(cells.error);
+        EXPECT_TRUE(cells.error->Message().startsWith(
+            QStringLiteral("rok.ods:1: počet opakování „%1“").arg(QString::fromUtf8(count))))
+            << cells.error->Message().toStdString();
+    }
+}
+
+// Every token is bounded: a cell's text however many runs make it up, an attribute, a tag, the
+// nesting; an entity is never declared, so never expanded.
+TEST(SpreadsheetRows, TokensAreBounded)
+{
+    const std::string runs = "<text:p>" + std::string(40'000, 'a') + "<text:span>" +
+                             std::string(40'000, 'b') + "</text:span></text:p>";
+    const std::string longLabel =
+        R"(<table:table-cell office:value-type="string">)" + runs + "</table:table-cell>";
+    const std::string oneRun = R"(<table:table-cell office:value-type="string"><text:p>)" +
+                               std::string(200'000, 'x') + "</text:p></table:table-cell>";
+    std::string deep = "<table:table-row>";
+    for (int i = 0; i < 300; ++i)
+        deep += "<text:span>";
+    const struct {
+        const char *what;
+        QByteArray file;
+        std::string error;
+    } cases[] = {
+        {"a label of two runs", Ods(Content(Repeated(1, longLabel))),
+         "rok.ods:1: buňka je delší než 64 KB"},
+        {"a label of one run", Ods(Content(Repeated(1, oneRun))),
+         "rok.ods:1: buňka je delší než 64 KB"},
+        {"a shared string of runs",
+         XlsxFile(R"(<row r="1"><c r="A1" t="s"><v>0</v></c></row>)",
+                  "<si><r><t>" + std::string(40'000, 'a') + "</t></r><r><t>" +
+                      std::string(40'000, 'b') + "</t></r></si>"),
+         "rok.ods: část „xl/sharedStrings.xml“, řádek 1: text je delší než 64 KB"},
+        {"a long attribute",
+         Ods(Content(Repeated(1, "<table:table-cell table:style-name=\"" +
+                                     std::string(100'000, 's') + "\"/>"))),
+         "rok.ods: část „content.xml“, řádek 5: atribut „table:style-name“ je delší než 64 KB"},
+        {"a long tag",
+         Ods(Content(Repeated(1, "<table:table-cell" + std::string(3 << 20, ' ') + "/>"))),
+         "rok.ods: část „content.xml“, řádek 5: jeden zápis XML je delší než 1 MB"},
+        {"deep nesting", Ods(Content(deep)),
+         "rok.ods: část „content.xml“, řádek 5: prvky jsou vnořené hlouběji než 256 úrovní"},
+        {"an entity declared",
+         Ods(R"(<?xml version="1.0"?><!DOCTYPE a [<!ENTITY e "xxxxxxxxxx">]>)" +
+             Content(Repeated(1, NumberCells(14))).substr(38)),
+         "rok.ods: část „content.xml“, řádek 1: deklarace entit nejsou dovoleny"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(ErrorOf(c.file), c.error);
+    }
+}
+
+// The limits count over the whole file: parts each within them may together exceed them.
+TEST(SpreadsheetRows, LimitsCountOverTheWholeFile)
+{
+    std::string strings; // kept, 0.6 MB
+    for (int i = 0; i < 20; ++i)
+        strings += "<si><t>" + std::string(30'000, 'a') + "</t></si>";
+    const std::string styles = "<numFmts>" + std::string(600'000, ' ') + "</numFmts>";
+    const QByteArray both = XlsxFile(XlsxRow(1, "2"), strings, styles);
+    const ZipLimits kept{.file = 4 << 20, .unpacked = 16 << 20, .kept = 1 << 20};
+    EXPECT_EQ(ErrorOf(XlsxFile(XlsxRow(1, "2"), strings), kept, "rok.xlsx"), "no error");
+    EXPECT_EQ(ErrorOf(XlsxFile(XlsxRow(1, "2"), "", styles), kept, "rok.xlsx"), "no error");
+    EXPECT_EQ(ErrorOf(both, kept, "rok.xlsx"), "rok.xlsx: rozbalený obsah přesahuje 1 MB");
+
+    // content.xml of 1.2 MB is read twice (the sheet is looked for up to its bill, then read):
+    // 2.4 MB.
+    const std::string big = Content("<table:table-row>" + std::string(1'200'000, ' ') +
+                                    "</table:table-row>" + Repeated(1, NumberCells(14)));
+    EXPECT_EQ(ErrorOf(Ods(big), {.file = 4 << 20, .unpacked = 3 << 20, .kept = 1 << 20}),
+              "no error");
+    EXPECT_EQ(ErrorOf(Ods(big), {.file = 4 << 20, .unpacked = 2 << 20, .kept = 1 << 20}),
+              "rok.ods: rozbalený obsah přesahuje 2 MB");
+}
+
+// Cells as the two programs store them: a currency is its amount; a date format shows a date
+// (built-in 17, "mmm-yy"), a duration's "mm:ss" minutes; rich text keeps all its runs.
+TEST(SpreadsheetRows, CellFormats)
+{
+    const Sheet ods = Read(Ods(Content(Repeated(
+        1,
+        R"(<table:table-cell office:value-type="currency" office:currency="CZK" office:value="12.5"><text:p>12,50 Kč</text:p></table:table-cell>)"))));
+    ASSERT_FALSE(ods.error) << ods.error->Message().toStdString();
+    EXPECT_EQ(ods.rows[0].cells[0].value, 12.5);
+
+    EXPECT_TRUE(IsDateFormat(17, u""));
+    EXPECT_TRUE(IsDateFormat(14, u""));
+    EXPECT_FALSE(IsDateFormat(20, u""));           // h:mm
+    EXPECT_FALSE(IsDateFormat(164, u"mm:ss"));     // minutes
+    EXPECT_FALSE(IsDateFormat(164, u"[h]:mm:ss")); // hours
+    EXPECT_TRUE(IsDateFormat(164, u"mmm\\ yy"));
+    EXPECT_TRUE(IsDateFormat(164, u"d.m.yyyy"));
+    EXPECT_FALSE(IsDateFormat(164, u"0.00 \"min\""));
+
+    const std::string styles = R"(<numFmts count="1"><numFmt numFmtId="164" formatCode="mm:ss"/>)"
+                               R"(</numFmts><cellXfs count="3"><xf numFmtId="0"/>)"
+                               R"(<xf numFmtId="17"/><xf numFmtId="164"/></cellXfs>)";
+    const Sheet xlsx =
+        Read(XlsxFile(R"(<row r="1"><c r="A1" s="1"><v>45658</v></c><c r="B1" s="2"><v>0.5</v></c>)"
+                      R"(<c r="C1" t="s"><v>0</v></c></row>)",
+                      "<si><r><t>Eurotel </t></r><r><rPr><b/></rPr><t>špička</t></r></si>", styles),
+             QStringLiteral("rok.xlsx"));
+    ASSERT_FALSE(xlsx.error) << xlsx.error->Message().toStdString();
+    const auto &cells = xlsx.rows[0].cells;
+    ASSERT_EQ(cells.size(), 3u);
+    EXPECT_EQ(cells[0].text, "leden 2025");
+    EXPECT_TRUE(cells[0].date);
+    EXPECT_EQ(cells[1].value, 0.5);
+    EXPECT_EQ(cells[2].text, "Eurotel špička");
 }
 
 } // namespace
