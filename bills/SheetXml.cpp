@@ -31,16 +31,18 @@ struct XmlPart::Handlers {
         if (++xml.depth_ > XmlDepthLimit)
             return xml.Stop(
                 QStringLiteral("prvky jsou vnořené hlouběji než %1 úrovní").arg(XmlDepthLimit));
-        for (const XML_Char **a = attributes; *a != nullptr; a += 2)
-            if (std::strlen(a[1]) > XmlAttributeLimit)
-                return xml.Stop(QStringLiteral("atribut „%1“ je delší než %2 KB")
-                                    .arg(QString::fromUtf8(a[0]))
-                                    .arg(XmlAttributeLimit / 1024));
-        if (xml.draining_)
+        if (xml.draining_) {
+            for (const XML_Char **a = attributes; *a != nullptr; a += 2)
+                if (std::strlen(a[1]) > XmlAttributeLimit)
+                    return xml.TooLong(a[0]);
             return;
+        }
         Event &event = xml.Queue(XmlToken::Start, name);
         event.attributes = xml.attributes_.size();
         for (const XML_Char **a = attributes; *a != nullptr; a += 2) {
+            const std::size_t size = std::strlen(a[1]);
+            if (size > XmlAttributeLimit)
+                return xml.TooLong(a[0]);
             const std::string_view qualified(a[0]);
             const std::size_t colon = qualified.rfind(':');
             const std::string_view local =
@@ -50,7 +52,7 @@ struct XmlPart::Handlers {
             at.nameSize = local.size();
             xml.arena_ += local;
             at.value = xml.arena_.size();
-            at.valueSize = std::strlen(a[1]);
+            at.valueSize = size;
             xml.arena_.append(a[1], at.valueSize);
             xml.attributes_.push_back(at);
         }
@@ -83,7 +85,6 @@ struct XmlPart::Handlers {
         event.type = XmlToken::Text;
         event.at = xml.arena_.size();
         event.size = static_cast<std::size_t>(size);
-        event.line = XML_GetCurrentLineNumber(xml.parser_);
         xml.arena_.append(text, static_cast<std::size_t>(size));
         xml.events_.push_back(event);
     }
@@ -105,7 +106,6 @@ XmlPart::Event &XmlPart::Queue(XmlToken type, const XML_Char *name)
     event.at = arena_.size();
     event.size = qualified.size();
     event.local = colon == std::string_view::npos ? 0 : colon + 1;
-    event.line = XML_GetCurrentLineNumber(parser_);
     arena_ += qualified;
     events_.push_back(event);
     return events_.back();
@@ -136,15 +136,25 @@ void XmlPart::Stop(const QString &why)
     XML_StopParser(parser_, XML_FALSE);
 }
 
+void XmlPart::TooLong(const char *attribute)
+{
+    Stop(QStringLiteral("atribut „%1“ je delší než %2 KB")
+             .arg(QString::fromUtf8(attribute))
+             .arg(XmlAttributeLimit / 1024));
+}
+
+// The line is the one the current block of tokens starts on: asking the parser for each token's
+// line would cost it a second pass over every byte.
 void XmlPart::Fail(const QString &what) const
 {
-    const unsigned long line = next_ > 0 ? Current().line : XML_GetCurrentLineNumber(parser_);
-    zip_.Fail(QStringLiteral("část „%1“, řádek %2: %3").arg(entry_.Part()).arg(line).arg(what));
+    zip_.Fail(
+        QStringLiteral("část „%1“, řádek %2: %3").arg(entry_.Part()).arg(blockLine_).arg(what));
 }
 
 // The next block inflated straight into the parser's buffer, and parsed.
 void XmlPart::Parse()
 {
+    blockLine_ = XML_GetCurrentLineNumber(parser_);
     void *buffer = XML_GetBuffer(parser_, XmlBlockSize);
     if (buffer == nullptr)
         throw std::bad_alloc();

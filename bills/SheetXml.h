@@ -68,7 +68,8 @@ public:
     // The text of a Text token (a text may come in several).
     [[nodiscard]] std::string_view Text() const;
     [[nodiscard]] const QString &Part() const { return entry_.Part(); }
-    // A fault at the current token: "část „content.xml“, řádek 5: …".
+    // A fault at the current token: "část „content.xml“, řádek 5: …", the line the current
+    // block of tokens starts on.
     [[noreturn]] void Fail(const QString &what) const;
 
 private:
@@ -79,7 +80,6 @@ private:
         std::size_t local = 0; // where the local name starts within the name
         std::size_t attributes = 0;
         std::size_t attributeCount = 0;
-        unsigned long line = 0;
     };
     struct AttributeAt {
         std::size_t name = 0; // its local name in arena_
@@ -93,6 +93,7 @@ private:
     void Parse();
     Event &Queue(XmlToken type, const char *name);
     void Stop(const QString &why);
+    void TooLong(const char *attribute);
     [[nodiscard]] const AttributeAt *Find(std::string_view name) const;
     [[nodiscard]] const Event &Current() const { return events_[next_ - 1]; }
     [[nodiscard]] std::string_view Stored(std::size_t at, std::size_t size) const
@@ -111,7 +112,8 @@ private:
     qint64 fed_ = 0;       // bytes given to the parser
     qint64 lastEvent_ = 0; // where the last token it reported started
     unsigned long failLine_ = 0;
-    QString stopped_; // why a handler stopped the parser
+    unsigned long blockLine_ = 1; // where the tokens being handed out start
+    QString stopped_;             // why a handler stopped the parser
     bool ended_ = false;
     bool draining_ = false;
 };
