@@ -71,16 +71,17 @@ ZipArchive::ZipArchive(QByteArray bytes, ZipLimits limits)
     source_->bytes = &bytes_;
     zlib_filefunc64_def functions{&Source::Open, &Source::Read,  &Source::Write, &Source::Tell,
                                   &Source::Seek, &Source::Close, &Source::Error, source_.get()};
-    zip_ = unzOpen2_64("", &functions);
+    zip_.reset(unzOpen2_64("", &functions));
     if (zip_ == nullptr)
         Fail(QStringLiteral("soubor není platný archiv zip"));
     Index();
 }
 
-ZipArchive::~ZipArchive()
+ZipArchive::~ZipArchive() = default;
+
+void ZipArchive::Closer::operator()(void *zip) const
 {
-    if (zip_ != nullptr)
-        unzClose(zip_);
+    unzClose(zip);
 }
 
 // Every entry by its name, once: two entries of one name would leave it to the reader which of
@@ -88,14 +89,14 @@ ZipArchive::~ZipArchive()
 void ZipArchive::Index()
 {
     std::array<char, NameLimit + 1> name{};
-    for (int status = unzGoToFirstFile(zip_); status != UNZ_END_OF_LIST_OF_FILE;
-         status = unzGoToNextFile(zip_)) {
+    for (int status = unzGoToFirstFile(zip_.get()); status != UNZ_END_OF_LIST_OF_FILE;
+         status = unzGoToNextFile(zip_.get())) {
         unz_file_info64 info{};
         unz64_file_pos position{};
         if (status != UNZ_OK ||
-            unzGetCurrentFileInfo64(zip_, &info, name.data(), name.size(), nullptr, 0, nullptr,
-                                    0) != UNZ_OK ||
-            unzGetFilePos64(zip_, &position) != UNZ_OK)
+            unzGetCurrentFileInfo64(zip_.get(), &info, name.data(), name.size(), nullptr, 0,
+                                    nullptr, 0) != UNZ_OK ||
+            unzGetFilePos64(zip_.get(), &position) != UNZ_OK)
             Fail(QStringLiteral("soubor není platný archiv zip"));
         std::string key(name.data(), std::min<std::size_t>(info.size_filename, NameLimit));
         const Position at{position.pos_in_zip_directory, position.num_of_file};
@@ -152,8 +153,9 @@ ZipArchive::Entry::Entry(ZipArchive &zip, const QString &part, bool kept)
         zip.Fail(QStringLiteral("chybí část „%1“").arg(part));
     unz64_file_pos position{found->second.directory, found->second.number};
     unz_file_info64 info{};
-    if (unzGoToFilePos64(zip.zip_, &position) != UNZ_OK ||
-        unzGetCurrentFileInfo64(zip.zip_, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+    if (unzGoToFilePos64(zip.zip_.get(), &position) != UNZ_OK ||
+        unzGetCurrentFileInfo64(zip.zip_.get(), &info, nullptr, 0, nullptr, 0, nullptr, 0) !=
+            UNZ_OK)
         Damaged(QStringLiteral("je poškozená"));
     if ((info.flag & EncryptedFlag) != 0)
         zip.Fail(QStringLiteral("část „%1“ je zašifrovaná").arg(part));
@@ -170,10 +172,10 @@ ZipArchive::Entry::Entry(ZipArchive &zip, const QString &part, bool kept)
     // Opened raw, minizip checks the local header against the directory and finds the data.
     int method = 0;
     int level = 0;
-    if (unzOpenCurrentFile2(zip.zip_, &method, &level, 1) != UNZ_OK)
+    if (unzOpenCurrentFile2(zip.zip_.get(), &method, &level, 1) != UNZ_OK)
         Damaged(QStringLiteral("je poškozená"));
-    const ZPOS64_T at = unzGetCurrentFileZStreamPos64(zip.zip_);
-    unzCloseCurrentFile(zip.zip_);
+    const ZPOS64_T at = unzGetCurrentFileZStreamPos64(zip.zip_.get());
+    unzCloseCurrentFile(zip.zip_.get());
     const auto total = static_cast<ZPOS64_T>(zip.bytes_.size());
     if (at > total || info.compressed_size > total - at)
         Damaged(QStringLiteral("je poškozená: data sahají za konec souboru"));

@@ -86,7 +86,10 @@ private:
     ZipLimits limits_;
     struct Source;
     std::unique_ptr<Source> source_;
-    void *zip_ = nullptr; // minizip's unzFile
+    struct Closer {
+        void operator()(void *zip) const;
+    };
+    std::unique_ptr<void, Closer> zip_; // minizip's unzFile, closed however the constructor ends
     std::unordered_map<std::string, Position> entries_;
     qint64 unpacked_ = 0;
     qint64 kept_ = 0;
