@@ -155,10 +155,11 @@ void XmlPart::Fail(const QString &what) const
 void XmlPart::Parse()
 {
     blockLine_ = XML_GetCurrentLineNumber(parser_);
-    void *buffer = XML_GetBuffer(parser_, XmlBlockSize);
+    void *buffer = XML_GetBuffer(parser_, blockSize_);
     if (buffer == nullptr)
         throw std::bad_alloc();
-    const qint64 n = entry_.Read(static_cast<char *>(buffer), XmlBlockSize);
+    const qint64 n = entry_.Read(static_cast<char *>(buffer), blockSize_);
+    blockSize_ = std::min(blockSize_ * 2, XmlBlockSize);
     ended_ = n == 0;
     fed_ += n;
     if (XML_ParseBuffer(parser_, static_cast<int>(n), ended_) == XML_STATUS_OK) {

@@ -109,6 +109,8 @@ private:
     std::vector<AttributeAt> attributes_;
     std::size_t next_ = 0;
     int depth_ = 0;
+    // The first blocks are small: a sheet is often looked at only up to its first bill.
+    int blockSize_ = 4096;
     qint64 fed_ = 0;       // bytes given to the parser
     qint64 lastEvent_ = 0; // where the last token it reported started
     unsigned long failLine_ = 0;
