@@ -57,6 +57,9 @@ private:
 };
 
 constexpr qint64 ZipFileLimit = ZipLimits{}.file;
+// An OLE2 compound file: Excel 97–2003's .xls, or an .xlsx saved with a password (the package
+// encrypted inside such a file). Read as CSV it would be bytes no one could place.
+constexpr std::string_view CompoundFileMagic("\xD0\xCF\x11\xE0", 4);
 
 } // namespace
 
@@ -65,6 +68,11 @@ std::unique_ptr<SheetRowSource> OpenBillsRows(std::istream &in, const QString &n
     std::string head(4, '\0');
     in.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(in.gcount()));
+    if (head == CompoundFileMagic)
+        throw BillsError(name + QStringLiteral(": soubor je sešit Excelu 97–2003 (.xls) nebo "
+                                               "tabulka chráněná heslem: uložte ho jako .xlsx, "
+                                               ".ods nebo CSV bez hesla"),
+                         0, 0);
     if (!IsZip(head)) {
         in.clear(in.rdstate() & ~(std::ios::failbit | std::ios::eofbit));
         return std::make_unique<CsvAfterHead>(std::move(head), in);

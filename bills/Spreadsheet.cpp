@@ -1,6 +1,7 @@
 #include "bills/Spreadsheet.h"
 
 #include "bills/OdsRows.h"
+#include "bills/SheetXml.h"
 #include "bills/XlsxRows.h"
 
 namespace
@@ -9,6 +10,20 @@ namespace
 constexpr std::string_view ZipMagic("PK\3\4", 4);
 constexpr std::string_view OdsMimeType = "application/vnd.oasis.opendocument.spreadsheet";
 constexpr qint64 InputBlockSize = 64 * 1024;
+const QString Manifest = QStringLiteral("META-INF/manifest.xml");
+
+// An OpenDocument file saved with a password says so in its manifest: its parts are encrypted
+// (and would read as damaged).
+bool IsPasswordProtected(ZipArchive &zip)
+{
+    if (!zip.Has(Manifest))
+        return false;
+    XmlPart manifest(zip, Manifest, true);
+    for (XmlToken token; (token = manifest.Next()) != XmlToken::EndOfPart;)
+        if (token == XmlToken::Start && manifest.Is("encryption-data"))
+            return true;
+    return false;
+}
 
 } // namespace
 
@@ -37,8 +52,11 @@ std::unique_ptr<SheetRowSource> OpenSpreadsheet(QByteArray bytes, ZipLimits limi
 {
     auto zip = std::make_unique<ZipArchive>(std::move(bytes), limits);
     const QByteArray mimeType = zip->ReadSmall(QStringLiteral("mimetype"), 256);
-    if (mimeType.startsWith(QByteArray(OdsMimeType.data(), OdsMimeType.size())))
+    if (mimeType.startsWith(QByteArray(OdsMimeType.data(), OdsMimeType.size()))) {
+        if (IsPasswordProtected(*zip))
+            zip->Fail(QStringLiteral("tabulka je chráněná heslem: uložte ji bez hesla"));
         return std::make_unique<OdsRows>(std::move(zip));
+    }
     if (mimeType.isEmpty() && (zip->Has(QStringLiteral("[Content_Types].xml")) ||
                                zip->Has(QStringLiteral("_rels/.rels"))))
         return std::make_unique<XlsxRows>(std::move(zip));

@@ -2,6 +2,7 @@
 // LibreOffice Calc wrote (tests/bills/data/make-fixtures) and on archives a spreadsheet never
 // writes: bombs, lies, broken parts, repeat counts that claim the whole sheet.
 
+#include "bills/BillsFile.h"
 #include "bills/BillsReader.h"
 #include "bills/OdsRows.h"
 #include "bills/Spreadsheet.h"
@@ -13,6 +14,7 @@
 
 #include <array>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -632,6 +634,32 @@ TEST(SpreadsheetRows, CellFormats)
     EXPECT_TRUE(cells[0].date);
     EXPECT_EQ(cells[1].value, 0.5);
     EXPECT_EQ(cells[2].text, "Eurotel špička");
+}
+
+// What cannot be read is said as what it is: a file saved with a password, an old .xls.
+TEST(SpreadsheetRows, PasswordsAndOldWorkbooksAreNamed)
+{
+    const std::string manifest =
+        R"(<manifest:manifest xmlns:manifest="urn:oasis:names:tc:opendocument:xmlns:manifest:1.0">)"
+        R"(<manifest:file-entry manifest:full-path="content.xml" manifest:media-type="text/xml">)"
+        R"(<manifest:encryption-data manifest:checksum-type="SHA1/1K"/></manifest:file-entry>)"
+        "</manifest:manifest>";
+    const QByteArray locked =
+        MakeZip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"},
+                 {"META-INF/manifest.xml", manifest},
+                 {"content.xml", "\x93\x11 encrypted bytes"}});
+    EXPECT_EQ(ErrorOf(locked), "rok.ods: tabulka je chráněná heslem: uložte ji bez hesla");
+
+    std::istringstream xls(std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) +
+                           std::string(512, '\0'));
+    try {
+        (void)OpenBillsRows(xls, QStringLiteral("rok.xls"));
+        ADD_FAILURE() << "an .xls read as bills";
+    } catch (const BillsError &error) {
+        EXPECT_EQ(error.Message(), QStringLiteral("rok.xls: soubor je sešit Excelu 97–2003 (.xls) "
+                                                  "nebo tabulka chráněná heslem: uložte ho jako "
+                                                  ".xlsx, .ods nebo CSV bez hesla"));
+    }
 }
 
 } // namespace
