@@ -2,12 +2,12 @@
 // section of the user's own keys of 4 KB, 240 KB, 2.6 MB, 8 MB and 26 MB. A load after a change
 // beside QSettings reading the same file, a save beside one QSaveFile commit of the same bytes, and
 // a start of the model on a file of 4 MB of NUL bytes (a damaged file, which falls back to the
-// defaults and rewrites it). Each runs one round untimed first (the first touch of fresh memory
-// is no cost of a load or a save). Wall-clock time (a save waits for the disk) beside CPU time. The
-// memory of a start: the peak resident size of a process that starts the model on a file of a
-// million sections of the user's, above that of a start on the normal file. The files live
-// beside the working directory (the build directory), on the disk a user's configuration would
-// be on.
+// defaults and rewrites it). Each runs one round untimed first (three for the saves; the first
+// touch of fresh memory is no cost of a load or a save). Wall-clock time (a save waits for the
+// disk) beside CPU time. The memory of a start: the peak resident size of a process that starts the
+// model on a file of a million sections of the user's, above that of a start on the normal file.
+// The files live beside the working directory (the build directory), on the disk a user's
+// configuration would be on.
 //
 // tariff_file_bench [Google Benchmark options]
 
@@ -151,7 +151,11 @@ void BM_Save(benchmark::State &state)
     TariffModel model(path);
     model.SetDefaultRates();
     const auto texts = DefaultFieldTexts();
-    model.SaveRates(texts); // a round untimed: the first touch of fresh memory
+    // Three rounds untimed: the first touch of fresh memory. A save holds two texts for a moment
+    // (the one it kept from the last save and the new one), and the allocator has room for both
+    // only from the third save on.
+    for (int round = 0; round < 3; ++round)
+        model.SaveRates(texts);
     for (auto _ : state)
         model.SaveRates(texts);
 }
@@ -172,7 +176,8 @@ void BM_Save_QSaveFile(benchmark::State &state)
     if (!file.open(QIODevice::ReadOnly))
         qFatal("cannot read back");
     const QByteArray bytes = file.readAll();
-    CommitWithQSaveFile(bytes); // a round untimed, as for the program
+    for (int round = 0; round < 3; ++round) // rounds untimed, as for the program
+        CommitWithQSaveFile(bytes);
     for (auto _ : state)
         if (!CommitWithQSaveFile(bytes))
             state.SkipWithError("QSaveFile failed");
@@ -204,7 +209,8 @@ void BM_Save_QSaveFileLocked(benchmark::State &state)
         ::close(folder);
         return saved;
     };
-    save(); // a round untimed, as for the program
+    for (int round = 0; round < 3; ++round) // rounds untimed, as for the program
+        save();
     for (auto _ : state)
         if (!save())
             state.SkipWithError("QSaveFile failed");

@@ -3,6 +3,10 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <acl/libacl.h>
+#include <attr/libattr.h>
+#include <sys/acl.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -15,8 +19,6 @@
 #include <filesystem>
 #include <memory>
 #include <sys/file.h>
-#include <sys/uio.h>
-#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
@@ -34,10 +36,9 @@ constexpr char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ
 
 struct Descriptor {
     int fd = -1;
-    Descriptor() = default;
-    explicit Descriptor(int opened) : fd(opened) {}
+    explicit Descriptor(int opened = -1) : fd(opened) {}
     Descriptor(Descriptor &&other) noexcept : fd(std::exchange(other.fd, -1)) {}
-    Descriptor &operator=(Descriptor &&other) noexcept
+    Descriptor &operator=(Descriptor other) noexcept
     {
         std::swap(fd, other.fd);
         return *this;
@@ -125,21 +126,11 @@ struct Copy {
     Descriptor descriptor;
     QByteArray name; // a pattern until it is named
     bool named = false;
-    Copy(Descriptor opened, QByteArray pattern)
-        : descriptor(std::move(opened)), name(std::move(pattern))
-    {
-    }
+    explicit Copy(QByteArray pattern) : name(std::move(pattern)) {}
     Copy(Copy &&other) noexcept
         : descriptor(std::move(other.descriptor)), name(std::move(other.name)),
           named(std::exchange(other.named, false))
     {
-    }
-    Copy &operator=(Copy &&other) noexcept
-    {
-        std::swap(descriptor, other.descriptor);
-        name.swap(other.name);
-        std::swap(named, other.named);
-        return *this;
     }
     ~Copy()
     {
@@ -153,25 +144,15 @@ struct Copy {
 bool Name(Copy &copy, const QString &path)
 {
     const QByteArray unnamed = "/proc/self/fd/" + QByteArray::number(copy.descriptor.fd);
-    // The clock's nanoseconds, mixed: different in every process and at every try, and no
-    // system call (a name taken is tried again).
-    timespec now = {};
-    ::clock_gettime(CLOCK_MONOTONIC, &now);
-    std::uint64_t random =
-        std::uint64_t(now.tv_sec) * 1'000'000'007ULL + std::uint64_t(now.tv_nsec);
-    for (int attempt = 0; !copy.named && attempt < 100; ++attempt) {
-        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i) {
-            random = random * 6364136223846793005ULL + 1442695040888963407ULL;
-            copy.name[i] = Letters[(random >> 33) % (sizeof(Letters) - 1)];
-        }
+    for (int attempt = 0; !copy.named && attempt < 100; ++attempt) { // a name taken: another
+        for (qsizetype i = copy.name.size() - qsizetype(RandomLength); i < copy.name.size(); ++i)
+            copy.name[i] = Letters[::arc4random_uniform(sizeof(Letters) - 1)];
         copy.named = ::linkat(AT_FDCWD, unnamed.constData(), AT_FDCWD, copy.name.constData(),
                               AT_SYMLINK_FOLLOW) == 0;
         if (!copy.named && errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0)
             return false;
         if (!copy.named && errno != EEXIST)
             Fail(path, errno);
-        ::clock_gettime(CLOCK_MONOTONIC, &now);
-        random ^= std::uint64_t(now.tv_nsec);
     }
     if (!copy.named)
         Fail(path, EEXIST);
@@ -184,7 +165,8 @@ struct OpenedFile {
     Descriptor file;
 };
 
-OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize)
+OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize,
+                         const struct stat *held = nullptr)
 {
     const QByteArray name = QFile::encodeName(path);
     OpenedFile opened;
@@ -212,6 +194,8 @@ OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize)
         return fail(FileError::Failure::Read, errno);
     if (content.status.st_size > limit)
         return fail(tooLarge, EFBIG);
+    if ((content.kept = held && SameStamp(*held, content.status)))
+        return opened;
     // One byte more than the file holds: a read that fills it tells that the file grew.
     content.bytes = ByteBuffer(std::size_t(content.status.st_size) + 1);
     for (;;) {
@@ -238,101 +222,65 @@ OpenedFile ReadWholeFile(const QString &path, off_t limit = MaxFileSize)
     return opened;
 }
 
-// The extended attributes a copy keeps: the access ACL and the user's own. (Security labels are
-// the system's to give, trusted ones root's.)
-bool KeptAttribute(std::string_view name)
+// The user's own extended attributes are kept; security labels are the system's to give, trusted
+// ones root's, and the ACL is copied with the mode.
+int UserAttribute(const char *name, struct error_context *)
 {
-    return name == "system.posix_acl_access" || name.starts_with("user.");
+    return std::string_view(name).starts_with("user.");
 }
 
-// The permissions of the owning group in an access ACL (its group entry, within the mask), or
-// nothing when the value is no ACL. In a file's mode the group's bits show the ACL's mask.
-std::optional<mode_t> OwningGroupBits(std::string_view acl)
-{
-    constexpr std::size_t Header = 4, Entry = 8;
-    const auto number = [&](std::size_t at, std::size_t size) {
-        unsigned value = 0;
-        for (std::size_t i = size; i-- > 0;)
-            value = value << 8 | static_cast<unsigned char>(acl[at + i]);
-        return value;
-    };
-    if (acl.size() < Header || (acl.size() - Header) % Entry != 0 || number(0, 4) != 2)
-        return std::nullopt;
-    std::optional<unsigned> group, mask;
-    for (std::size_t at = Header; at < acl.size(); at += Entry) {
-        const unsigned tag = number(at, 2), permissions = number(at + 2, 2) & 7;
-        if (tag == 0x04)
-            group = permissions;
-        else if (tag == 0x10)
-            mask = permissions;
-    }
-    if (!group)
-        return std::nullopt;
-    return mode_t((*group & mask.value_or(7)) << 3);
-}
-
-// The file's kept extended attributes onto the copy (after its mode: an ACL sets the group's
-// bits itself). Where the file system has none, there is nothing to keep.
+// The file's access ACL and user extended attributes onto the copy, as `cp --preserve=all` copies
+// them. An ACL the copy cannot take leaves the group's bits at the owning group's own entry: in
+// the mode they show the ACL's mask, which may be wider.
 void CopyAttributes(int from, int to, mode_t mode)
 {
-    char names[4096];
-    const ssize_t length = ::flistxattr(from, names, sizeof names);
-    for (std::size_t at = 0; length > 0 && at < std::size_t(length);) {
-        const char *const name = names + at;
-        at += std::strlen(name) + 1;
-        if (!KeptAttribute(name))
-            continue;
-        char value[65536];
-        const ssize_t size = ::fgetxattr(from, name, value, sizeof value);
-        const bool kept = size >= 0 && ::fsetxattr(to, name, value, std::size_t(size), 0) == 0;
-        if (!kept && std::string_view(name) == "system.posix_acl_access") {
-            // Never wider than before: the owning group gets its own entry, not the mask.
-            const auto group =
-                size >= 0 ? OwningGroupBits({value, std::size_t(size)}) : std::nullopt;
-            ::fchmod(to, (mode & ~mode_t(070)) | (group ? *group : mode_t(0)));
-        }
+    ::attr_copy_fd(nullptr, from, nullptr, to, &UserAttribute, nullptr);
+    if (::perm_copy_fd(nullptr, from, nullptr, to, nullptr) == 0)
+        return;
+    mode_t group = 0;
+    if (const acl_t acl = ::acl_get_fd(from)) {
+        acl_entry_t entry = nullptr;
+        acl_tag_t tag = ACL_UNDEFINED_TAG;
+        acl_permset_t permissions = nullptr;
+        for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+             which = ACL_NEXT_ENTRY)
+            if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_GROUP_OBJ &&
+                ::acl_get_permset(entry, &permissions) == 0)
+                for (const acl_perm_t bit : {ACL_READ, ACL_WRITE, ACL_EXECUTE})
+                    group |= ::acl_get_perm(permissions, bit) == 1 ? mode_t(bit) << 3 : 0;
+        ::acl_free(acl);
     }
+    ::fchmod(to, (mode & ~mode_t(070)) | (mode & group));
 }
 
-// All pieces in order, in as few writes as the system allows.
-void WritePieces(int fd, const NewContent &content, const QString &path)
+void WriteAll(int fd, std::string_view bytes, const QString &path)
 {
-    std::vector<iovec> vectors;
-    vectors.reserve(content.pieces.size());
-    for (const std::string_view piece : content.pieces)
-        if (!piece.empty())
-            vectors.push_back({const_cast<char *>(piece.data()), piece.size()});
-    for (std::size_t first = 0; first < vectors.size();) {
-        const int count = int(std::min<std::size_t>(vectors.size() - first, IOV_MAX));
-        ssize_t written = ::writev(fd, &vectors[first], count);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0)
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR)
             Fail(path, errno);
-        for (; first < vectors.size() && std::size_t(written) >= vectors[first].iov_len; ++first)
-            written -= ssize_t(vectors[first].iov_len);
-        if (first < vectors.size()) { // a short write: the rest of this piece next
-            vectors[first].iov_base = static_cast<char *>(vectors[first].iov_base) + written;
-            vectors[first].iov_len -= std::size_t(written);
-        }
+        bytes.remove_prefix(std::size_t(std::max<ssize_t>(written, 0)));
     }
 }
 
 } // namespace
 
-bool UnchangedSince(const FileContent &read, const struct stat &now)
+bool SameStamp(const struct stat &then, const struct stat &now)
 {
-    const struct stat &then = read.status;
     const auto same = [](const timespec &a, const timespec &b) {
         return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
     };
+    return now.st_dev == then.st_dev && now.st_ino == then.st_ino && now.st_size == then.st_size &&
+           same(now.st_mtim, then.st_mtim) && same(now.st_ctim, then.st_ctim);
+}
+
+bool UnchangedSince(const FileContent &read, const struct stat &now)
+{
+    const struct stat &then = read.status;
     // 2 s between the last change and the read: beyond any file system's granularity of times.
     const long long sinceChange = (read.readAt.tv_sec - then.st_ctim.tv_sec) * 1'000'000'000LL +
                                   (read.readAt.tv_nsec - then.st_ctim.tv_nsec);
-    const bool settled = sinceChange > 2'000'000'000LL;
-    return !read.failure && settled && now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
-           now.st_size == then.st_size && same(now.st_mtim, then.st_mtim) &&
-           same(now.st_ctim, then.st_ctim);
+    return !read.failure && sinceChange > 2'000'000'000LL && SameStamp(then, now);
 }
 
 FileContent ReadBetweenSaves(const QString &path)
@@ -362,10 +310,10 @@ struct CopyOf {
 // A copy beside the file with the new content and the file's owner, group, mode and attributes,
 // synced. Unnamed (O_TMPFILE) where the file system allows it and `unnamed`: a save killed before
 // the rename leaves nothing, and the sync is cheaper. Else named at once (mkostemp).
-Copy WriteCopy(const QByteArray &pattern, bool unnamed, const CopyOf &of, const NewContent &content,
+Copy WriteCopy(const QByteArray &pattern, bool unnamed, const CopyOf &of, std::string_view content,
                const QString &path)
 {
-    Copy copy{{}, pattern};
+    Copy copy{pattern};
     const QByteArray folderName = pattern.left(pattern.lastIndexOf('/'));
     if (unnamed)
         copy.descriptor.fd = ::open(folderName.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
@@ -387,15 +335,26 @@ Copy WriteCopy(const QByteArray &pattern, bool unnamed, const CopyOf &of, const 
     ::fchmod(fd, mode);
     if (of.exists)
         CopyAttributes(of.file, fd, mode);
-    WritePieces(fd, content, path);
+    WriteAll(fd, content, path);
     if (ReplaceSeams::sync(fd) != 0)
         Fail(path, errno);
     return copy;
 }
 
+Copy NamedCopy(const QByteArray &pattern, const CopyOf &of, std::string_view content,
+               const QString &path)
+{
+    Copy copy = WriteCopy(pattern, ReplaceSeams::unnamedCopies, of, content, path);
+    if (copy.named || Name(copy, path))
+        return copy;
+    return WriteCopy(pattern, false, of, content, path); // no /proc to name it through
+}
+
 } // namespace
 
-void ReplaceFile(const QString &path, const std::function<NewContent(FileContent &&)> &build)
+struct stat ReplaceFile(const QString &path,
+                        const std::function<std::string_view(FileContent &&)> &build,
+                        const struct stat *held)
 {
     QString targetPath;
     Descriptor folder{TargetFolder(path, targetPath)};
@@ -416,7 +375,7 @@ void ReplaceFile(const QString &path, const std::function<NewContent(FileContent
     if (lock == Lock::Held)
         throw FileError(FileError::Failure::Locked, path, 0);
 
-    OpenedFile current = ReadWholeFile(path);
+    OpenedFile current = ReadWholeFile(path, MaxFileSize, held);
     if (current.content.failure && !current.content.absent)
         throw *current.content.failure;
     const CopyOf of{!current.content.absent, current.content.status, current.file.fd};
@@ -424,15 +383,16 @@ void ReplaceFile(const QString &path, const std::function<NewContent(FileContent
         Fail(path, errno);
     if (of.exists && of.status.st_nlink > 1)
         throw FileError(FileError::Failure::HardLinked, path, 0);
-    const NewContent content = build(std::move(current.content));
+    const std::string_view content = build(std::move(current.content));
 
     if (lock == Lock::Won)
         RemoveAbandonedCopies(folder.fd, {prefix.constData(), std::size_t(prefix.size())});
     const QByteArray pattern = folderName + '/' + prefix + "XXXXXX";
-    Copy copy = WriteCopy(pattern, ReplaceSeams::unnamedCopies, of, content, path);
-    if (!copy.named && !Name(copy, path)) // no /proc to name it through: a named copy instead
-        copy = WriteCopy(pattern, false, of, content, path);
+    Copy copy = NamedCopy(pattern, of, content, path);
     if (ReplaceSeams::rename(copy.name.constData(), targetName.constData()) != 0)
         Fail(path, errno);
     copy.named = false;
+    struct stat written = {};
+    ::fstat(copy.descriptor.fd, &written); // after the rename: its change time too
+    return written;
 }

@@ -11,7 +11,9 @@
 
 #include <algorithm>
 #include <charconv>
-#include <tuple>
+#include <cstring>
+#include <ctime>
+#include <numeric>
 
 namespace
 {
@@ -22,12 +24,21 @@ std::string_view Trimmed(std::string_view text)
     return text.substr(first, text.find_last_not_of(" \t") + 1 - first);
 }
 
-std::string Lower(std::string_view text)
+char Folded(char c)
 {
-    std::string lower(text);
-    for (char &c : lower)
-        c = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    return lower;
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names in an order that ignores ASCII case: negative, 0 or positive.
+int CompareNames(std::string_view a, std::string_view b)
+{
+    if (a.data() == b.data() && a.size() == b.size())
+        return 0; // one name, as the writes of a section share it
+    const auto same = [](char x, char y) { return Folded(x) == Folded(y); };
+    const auto [x, y] = std::mismatch(a.begin(), a.end(), b.begin(), b.end(), same);
+    if (x == a.end() || y == b.end())
+        return int(y == b.end()) - int(x == a.end());
+    return Folded(*x) < Folded(*y) ? -1 : 1;
 }
 
 // "  -12 " as a profile file writes an integer: blanks, an optional sign, decimal digits.
@@ -53,18 +64,6 @@ bool IsValidName(std::string_view name, bool section)
 
 } // namespace
 
-IniText::IniText(std::string_view fileBytes, std::optional<FileError> failure)
-    : IniText(
-          [&] {
-              ByteBuffer bytes(fileBytes.size());
-              std::copy(fileBytes.begin(), fileBytes.end(), bytes.Data());
-              bytes.SetSize(fileBytes.size());
-              return bytes;
-          }(),
-          std::move(failure))
-{
-}
-
 IniText::IniText(ByteBuffer fileBytes, std::optional<FileError> failure)
     : bytes_(std::move(fileBytes)), text_(bytes_.View()), failure_(std::move(failure))
 {
@@ -85,25 +84,6 @@ IniText::IniText(ByteBuffer fileBytes, std::optional<FileError> failure)
     }
 }
 
-namespace
-{
-
-// Whether UTF-16 code units hold no lone surrogate.
-bool WellFormedUtf16(std::string_view bytes, bool littleEndian)
-{
-    bool high = false; // the unit before was a high surrogate
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const auto upper = static_cast<unsigned char>(bytes[at + (littleEndian ? 1 : 0)]);
-        const bool isHigh = upper >= 0xD8 && upper <= 0xDB, isLow = upper >= 0xDC && upper <= 0xDF;
-        if (isLow != high)
-            return false;
-        high = isHigh;
-    }
-    return !high;
-}
-
-} // namespace
-
 // How the bytes are text: UTF-16 (with its mark, or a first character of ASCII in UTF-16), a
 // UTF-8 mark, or bytes as they are.
 void IniText::Decode()
@@ -123,15 +103,15 @@ void IniText::Decode()
     }
     utf16Mark_ = mark;
     const std::string_view units = bytes.substr(mark ? 2 : 0);
-    unkept_ =
-        units.size() % 2 != 0 || !WellFormedUtf16(units, *utf16_ == QStringConverter::Utf16LE);
     QStringDecoder decoder(*utf16_, QStringConverter::Flag::Stateless |
                                         QStringConverter::Flag::ConvertInitialBom);
     const QByteArray utf8 =
         QString(decoder(QByteArrayView(units.data(), qsizetype(units.size())))).toUtf8();
-    decoded_ = ByteBuffer(std::size_t(utf8.size()));
-    std::copy(utf8.begin(), utf8.end(), decoded_.Data());
-    decoded_.SetSize(std::size_t(utf8.size()));
+    decoded_ = ByteBuffer(std::string_view(utf8.constData(), std::size_t(utf8.size())));
+    // An odd last byte or a lone surrogate does not come back from the text as it was.
+    QStringEncoder encoder(*utf16_, QStringConverter::Flag::Stateless);
+    const QByteArray again = encoder(QString::fromUtf8(utf8));
+    unkept_ = std::string_view(again.constData(), std::size_t(again.size())) != units;
     text_ = decoded_.View();
 }
 
@@ -144,15 +124,16 @@ IniText::LineEnd IniText::EndOfLine(std::size_t at) const
 
 const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
 {
-    std::string name = Lower(section);
-    if (const auto found = asked_.find(name); found != asked_.end())
+    if (const auto found = asked_.find(section); found != asked_.end())
         return found->second;
-    SectionKeys &keys = asked_[name];
+    SectionKeys &keys = asked_[std::string(section)];
     const std::string_view text(text_);
     constexpr std::size_t npos = std::string_view::npos;
     for (std::size_t i = 0; i < headers_.size(); ++i) {
         const std::size_t open = i ? text.find('[', headers_[i]) : npos; // before any header: ""
-        if (Lower(i ? Trimmed(text.substr(open + 1, text.find(']', open) - open - 1)) : "") != name)
+        const std::string_view name =
+            i ? Trimmed(text.substr(open + 1, text.find(']', open) - open - 1)) : "";
+        if (!SameName()(name, section))
             continue;
         const LineEnd header = EndOfLine(headers_[i]);
         keys.anchor = keys.exists ? keys.anchor : header.content;
@@ -165,8 +146,7 @@ const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
             const std::size_t equals = content.find('=', first); // a key line: "key=..."
             if (first < line.content && std::string_view(";#[").find(text[first]) == npos &&
                 equals != npos && equals > first) {
-                keys.keys.insert_or_assign(Lower(Trimmed(text.substr(first, equals - first))),
-                                           equals);
+                keys.keys.insert_or_assign(Trimmed(text.substr(first, equals - first)), equals);
                 keys.anchor = line.content;
             }
             at = line.next;
@@ -178,7 +158,7 @@ const IniText::SectionKeys &IniText::KeysOf(std::string_view section) const
 std::optional<std::string_view> IniText::Find(std::string_view section, std::string_view key) const
 {
     const SectionKeys &keys = KeysOf(section);
-    const auto found = keys.keys.find(Lower(key));
+    const auto found = keys.keys.find(key);
     if (found == keys.keys.end())
         return std::nullopt;
     const std::size_t value = found->second + 1;
@@ -203,89 +183,146 @@ QString IniText::ReadString(std::string_view section, std::string_view key,
     return decoder(QByteArrayView(text->data(), static_cast<qsizetype>(text->size())));
 }
 
-NewContent IniText::With(std::span<const Write> writes, const QString &path) const
+std::size_t IniText::NameHash::operator()(std::string_view name) const
+{
+    std::size_t hash = 14695981039346656037ULL; // FNV-1a over the folded bytes
+    for (const char c : name)
+        hash = (hash ^ static_cast<unsigned char>(Folded(c))) * 1099511628211ULL;
+    return hash;
+}
+
+bool IniText::SameName::operator()(std::string_view a, std::string_view b) const
+{
+    return a.size() == b.size() && CompareNames(a, b) == 0;
+}
+
+// A change of the text: `erase` bytes at `at` replaced by a write's value (`adds` false), or
+// lines added there: a write's key and value, or its section's header.
+struct IniText::Edit {
+    std::size_t at;
+    bool adds;
+    bool header;
+    std::size_t erase;
+    std::uint32_t write; // whose name
+    std::uint32_t value; // whose value: the last write of that name
+};
+
+// The edits in the order of the text. Writes of one section and key (without regard to case) are
+// found next to each other in a sorted list of the writes: the first gives the place, the last
+// the value, and a new section is placed by its first write.
+std::vector<IniText::Edit> IniText::EditsFor(std::span<const Write> writes) const
+{
+    constexpr std::uint32_t None = ~0U;
+    const auto compare = [&](std::uint32_t a, std::uint32_t b) {
+        const int section = CompareNames(writes[a].section, writes[b].section);
+        return section ? section : CompareNames(writes[a].key, writes[b].key);
+    };
+    std::vector<std::uint32_t> sorted(writes.size());
+    std::iota(sorted.begin(), sorted.end(), 0U);
+    std::sort(sorted.begin(), sorted.end(), [&](std::uint32_t a, std::uint32_t b) {
+        const int order = compare(a, b);
+        return order ? order < 0 : a < b;
+    });
+    struct Order {
+        std::uint32_t sectionFirst = 0, value = None;
+    };
+    std::vector<Order> order(writes.size());
+    for (std::size_t begin = 0, end = 0; begin < sorted.size(); begin = end) {
+        const std::string_view section = writes[sorted[begin]].section;
+        while (end < sorted.size() && !CompareNames(writes[sorted[end]].section, section))
+            ++end;
+        const std::uint32_t first = *std::min_element(&sorted[begin], &sorted[end - 1] + 1);
+        for (std::size_t i = begin, name = begin; i < end; ++i) {
+            name = i > begin && compare(sorted[i], sorted[i - 1]) ? i : name;
+            order[sorted[i]].sectionFirst = first;
+            order[sorted[name]].value = sorted[i]; // the last of the name wins
+        }
+    }
+    std::vector<Edit> edits;
+    edits.reserve(writes.size());
+    const SectionKeys *keys = nullptr;
+    std::string_view section;
+    for (std::uint32_t i = 0; i < writes.size(); ++i) {
+        if (order[i].value == None)
+            continue;
+        if (!keys || writes[i].section != section) // writes come section by section
+            keys = &KeysOf(section = writes[i].section);
+        if (const auto found = keys->keys.find(writes[i].key); found != keys->keys.end()) {
+            const std::size_t at = found->second + 1;
+            edits.push_back({at, false, false, EndOfLine(at).content - at, i, order[i].value});
+        } else if (keys->exists) {
+            edits.push_back({EndOfLine(keys->anchor).next, true, false, 0, i, order[i].value});
+        } else { // new sections past the end, in the order of their first writes
+            const std::size_t at = text_.size() + 1 + order[i].sectionFirst;
+            if (order[i].sectionFirst == i)
+                edits.push_back({at, true, true, 0, i, i});
+            edits.push_back({at, true, false, 0, i, order[i].value});
+        }
+    }
+    std::stable_sort(edits.begin(), edits.end(), [](const Edit &a, const Edit &b) {
+        return a.at < b.at || (a.at == b.at && !a.adds && b.adds);
+    });
+    return edits;
+}
+
+ByteBuffer IniText::With(std::span<const Write> writes, const QString &path) const
 {
     if (unkept_)
         throw FileError(FileError::Failure::UnkeptBytes, path, 0);
-    // By position and whether it adds lines (after a value replaced there): a text replacing
-    // `erase` bytes; new sections past the end. A key written again: its first place, last value.
-    std::map<std::pair<std::size_t, bool>, std::pair<std::size_t, std::string>> edits;
-    std::map<std::string, std::size_t> newSections; // lower-case name -> position
-    std::vector<std::tuple<std::size_t, std::string_view, std::string>> added; // new keys
-    std::unordered_map<std::string, std::size_t> addedIndex;
-    std::string_view lastSection;
-    const SectionKeys *keys = nullptr;
-    for (const Write &write : writes) {
-        if (!keys || write.section != lastSection) // writes come section by section
-            keys = &KeysOf(lastSection = write.section);
-        std::string value = write.value.toStdString();
-        if (const auto found = keys->keys.find(Lower(write.key)); found != keys->keys.end()) {
-            const std::size_t at = found->second + 1;
-            edits[{at, false}] = {EndOfLine(at).content - at, std::move(value)};
-            continue;
-        }
-        std::size_t at = keys->exists ? EndOfLine(keys->anchor).next : 0;
-        if (!keys->exists) {
-            const auto [position, isNew] = newSections.try_emplace(
-                Lower(write.section), text_.size() + 1 + newSections.size());
-            at = position->second;
-            if (isNew) {
-                std::string header = "[";
-                header.append(write.section).append("]").append(lineEnd_);
-                edits[{at, true}] = {0, std::move(header)};
+    const std::vector<Edit> edits = EditsFor(writes);
+    std::string values; // in UTF-8, one after another in the order of the edits
+    std::vector<std::size_t> ends(edits.size());
+    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    for (std::size_t i = 0; i < edits.size(); ++i) {
+        const QString &value = writes[edits[i].value].value;
+        const std::size_t from = values.size();
+        values.resize(from + std::size_t(utf8.requiredSpace(value.size())));
+        ends[i] =
+            edits[i].header
+                ? from
+                : std::size_t(utf8.appendToBuffer(values.data() + from, value) - values.data());
+        values.resize(ends[i]);
+    }
+    // Measured first, then written: a buffer of the exact size, which the allocator hands out
+    // again at the next save of the same size instead of fresh memory.
+    const auto render = [&](char *out) {
+        std::size_t length = 0, copied = 0;
+        char last = '\n';
+        const auto put = [&](std::initializer_list<std::string_view> pieces) {
+            for (const std::string_view piece : pieces) {
+                if (out && !piece.empty())
+                    std::memcpy(out + length, piece.data(), piece.size());
+                length += piece.size();
+                last = piece.empty() ? last : piece.back();
             }
+        };
+        for (std::size_t i = 0, value = 0; i < edits.size(); value = ends[i++]) {
+            const Edit &edit = edits[i];
+            const Write &write = writes[edit.write];
+            const std::size_t to = std::min(edit.at, text_.size());
+            put({text_.substr(copied, to - copied)});
+            copied = to + edit.erase;
+            if (edit.adds && length > start_ && last != '\n' && last != '\r')
+                put({lineEnd_}); // new lines start on a line of their own
+            if (edit.header)
+                put({length > start_ ? lineEnd_ : "", "[", write.section, "]", lineEnd_});
+            else if (edit.adds)
+                put({write.key, "=", std::string_view(values).substr(value, ends[i] - value),
+                     lineEnd_});
+            else
+                put({std::string_view(values).substr(value, ends[i] - value)});
         }
-        const auto [index, isNew] =
-            addedIndex.try_emplace(Lower(write.section) + '\n' + Lower(write.key), added.size());
-        if (isNew)
-            added.emplace_back(at, write.key, std::move(value));
-        else
-            std::get<2>(added[index->second]) = std::move(value);
-    }
-    for (const auto &[at, key, value] : added)
-        edits.try_emplace({at, true}, 0, std::string())
-            .first->second.second.append(key)
-            .append("=")
-            .append(value)
-            .append(lineEnd_);
-    // The bytes between the edits are pieces of the text itself, not copied.
-    NewContent out;
-    out.pieces.reserve(2 * edits.size() + 1);
-    std::size_t copied = 0, length = 0;
-    char last = '\n';
-    const auto put = [&](std::string_view piece) {
-        if (piece.empty())
-            return;
-        out.pieces.push_back(piece);
-        length += piece.size();
-        last = piece.back();
+        put({text_.substr(std::min(copied, text_.size()))});
+        return length;
     };
-    for (auto &[where, edit] : edits) {
-        const std::size_t to = std::min(where.first, text_.size());
-        put(text_.substr(copied, to - copied));
-        copied = to + edit.first;
-        std::string &text = out.texts.emplace_back();
-        if (where.second && length > start_ && last != '\n' && last != '\r')
-            text.append(lineEnd_); // new lines start on a line of their own
-        if (where.first > text_.size() && length > start_)
-            text.append(lineEnd_); // a blank line before a new section
-        text.append(edit.second);
-        put(text);
-    }
-    put(text_.substr(std::min(copied, text_.size())));
+    ByteBuffer out(render(nullptr));
+    out.SetSize(render(out.Data()));
     if (!utf16_)
         return out;
-    std::string utf8;
-    utf8.reserve(length);
-    for (const std::string_view piece : out.pieces)
-        utf8.append(piece);
     QStringEncoder encoder(*utf16_, utf16Mark_ ? QStringConverter::Flag::WriteBom
                                                : QStringConverter::Flag::Default);
-    const QByteArray bytes = encoder(QString::fromStdString(utf8));
-    NewContent encoded;
-    encoded.pieces.push_back(
-        encoded.texts.emplace_back(bytes.constData(), std::size_t(bytes.size())));
-    return encoded;
+    const QByteArray bytes = encoder(QString::fromUtf8(out.Data(), qsizetype(out.Size())));
+    return ByteBuffer(std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 TIniFile::TIniFile(const QString &fileName)
@@ -328,11 +365,20 @@ void TIniFile::WriteStrings(std::span<const Entry> entries)
         if (entry.value.contains(QChar(u'\0')))
             refuse(FileError::Failure::NulInValue);
     }
-    shared_.reset(); // the file changes (or fails halfway): the next read reads it
-    ReplaceFile(fileName_, [&](FileContent &&current) {
-        const auto text = std::make_shared<const IniText>(std::move(current.bytes));
-        NewContent content = text->With(entries, fileName_);
-        content.source = text;
-        return content;
-    });
+    // The text held is this file's as long as the file keeps the stamp it had then: every later
+    // change of it changes its change time (see docs/reliability.md).
+    const struct stat *held = shared_ && !sharedFrom_.failure ? &sharedFrom_.status : nullptr;
+    std::shared_ptr<const IniText> written;
+    const std::shared_ptr<const IniText> read = std::exchange(shared_, nullptr); // should it fail
+    const auto build = [&](FileContent &&current) {
+        const std::shared_ptr<const IniText> text =
+            current.kept ? read : std::make_shared<const IniText>(std::move(current.bytes));
+        written = std::make_shared<const IniText>(text->With(entries, fileName_));
+        return written->Bytes();
+    };
+    const struct stat status = ReplaceFile(fileName_, build, held);
+    sharedFrom_ = FileContent{};
+    sharedFrom_.status = status;
+    ::clock_gettime(CLOCK_REALTIME, &sharedFrom_.readAt);
+    shared_ = std::move(written);
 }

@@ -5,7 +5,6 @@
 
 #include <QStringConverter>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -34,10 +33,11 @@ class IniText
 {
 public:
     explicit IniText(ByteBuffer fileBytes, std::optional<FileError> failure = {});
-    explicit IniText(std::string_view fileBytes, std::optional<FileError> failure = {});
 
     // Why the file could not be read (also that it does not exist): it then reads as empty.
     [[nodiscard]] const std::optional<FileError> &Failure() const { return failure_; }
+    // The file's bytes as read.
+    [[nodiscard]] std::string_view Bytes() const { return bytes_.View(); }
 
     // The value's UTF-8 bytes, or nothing when the key is absent.
     [[nodiscard]] std::optional<std::string_view> Find(std::string_view section,
@@ -58,22 +58,34 @@ public:
     // replaced in the line it reads from; a new key after its section's last key (or header); a
     // new section at the end after a blank line; new lines in the file's first line end (LF in
     // a file without one). A key written twice keeps its first place and its last value.
-    // The pieces view this text: it must live while they are written. Raises FileError
-    // (UnkeptBytes) for a file whose bytes are no UTF-16 although it is taken for UTF-16.
-    [[nodiscard]] NewContent With(std::span<const Write> writes, const QString &path = {}) const;
+    // Raises FileError (UnkeptBytes) for a file whose bytes are no UTF-16 although it is taken
+    // for UTF-16.
+    [[nodiscard]] ByteBuffer With(std::span<const Write> writes, const QString &path = {}) const;
 
 private:
+    // Names hashed and compared without regard to ASCII case, with no lower-cased copy.
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const;
+    };
+    struct SameName {
+        using is_transparent = void;
+        bool operator()(std::string_view a, std::string_view b) const;
+    };
     struct SectionKeys {
         bool exists = false;
         std::size_t anchor = 0; // the content end of its last key line, or of its first header
-        std::unordered_map<std::string, std::size_t> keys; // lower-case name -> its last '='
+        std::unordered_map<std::string_view, std::size_t, NameHash, SameName>
+            keys; // the name in the text -> its last '='
     };
     struct LineEnd {
         std::size_t content, next; // where the line's content ends, where the next line starts
     };
+    struct Edit;
 
     [[nodiscard]] LineEnd EndOfLine(std::size_t at) const;
     [[nodiscard]] const SectionKeys &KeysOf(std::string_view section) const;
+    [[nodiscard]] std::vector<Edit> EditsFor(std::span<const Write> writes) const;
 
     void Decode();
 
@@ -87,14 +99,15 @@ private:
     std::string_view lineEnd_ = "\n";
     std::vector<std::uint32_t> headers_; // where headers' lines start, after the part before any
     std::optional<FileError> failure_;
-    mutable std::map<std::string, SectionKeys, std::less<>> asked_; // by lower-case name
+    mutable std::unordered_map<std::string, SectionKeys, NameHash, SameName> asked_;
 };
 
 // A profile (INI) file by name: one without a directory lives in the application's configuration
 // folder (~/.config/<application>/). Every read reads the file (one that cannot be read reads as
-// empty and says why); every write reads it and replaces it whole (ReplaceFile). A value holding
-// a line break or NUL and a name that would read back as something else are refused with
-// FileError before anything is touched; a failed write leaves the file as it was.
+// empty and says why); every write replaces it whole (ReplaceFile), from the text this object
+// read or wrote last while the file keeps that text's stamp, else from the file read again. A
+// value holding a line break or NUL and a name that would read back as something else are
+// refused with FileError before anything is touched; a failed write leaves the file as it was.
 class TIniFile
 {
 public:
@@ -115,6 +128,6 @@ public:
 private:
     QString fileName_;
     QByteArray encodedName_;
-    std::shared_ptr<const IniText> shared_; // the text ReadShared gave last
+    std::shared_ptr<const IniText> shared_; // the text ReadShared gave or WriteStrings wrote last
     FileContent sharedFrom_;                // its stamp (without its bytes)
 };

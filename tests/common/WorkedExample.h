@@ -17,7 +17,7 @@ namespace WorkedExample
 
 // The texts of the input fields Edit1..Edit14, empty where nothing is typed.
 inline const std::array<QString, 14> Texts = {"10", "20", "30", "5", "", "",  "",
-                                               "",   "7",  "1",  "",  "", "3", "25"};
+                                              "",   "7",  "1",  "",  "", "3", "25"};
 
 // The 14 quantities of a bills file's line, after its label and a separator: zeros written.
 inline QByteArray BillQuantities(char separator = ';')

@@ -106,7 +106,7 @@ TEST(Profiles, MinuteSumsMatchTheRunningTotals)
 
 TEST(Catalogue, SevenTariffsArePrepaidCardsTheRestContracts)
 {
-    const std::set<std::string_view> prepaid = {"Go Original", "Go Quatro", "Go Fun",
+    const std::set<std::string_view> prepaid = {"Go Original",    "Go Quatro",   "Go Fun",
                                                 "Twist Standart", "Twist Extra", "Twist SMS",
                                                 "Oskarta"};
     int prepaidCount = 0;
