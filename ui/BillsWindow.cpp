@@ -281,7 +281,7 @@ void BillsWindow::Open(const QString &path)
     std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!file)
         throw Exception(CannotRead(path, SystemErrorText(errno)));
-    tariffModel_.LoadRates();
+    LoadRatesAndTell(tariffModel_, this);
     QStringList notes;
     BillsPrices prices;
     try {
@@ -326,8 +326,8 @@ void BillsWindow::ShowKind(std::optional<TariffKind> kind)
 // The sentence and the chart follow the table.
 void BillsWindow::ShowTexts()
 {
-    summary_->setText(BillsSummaryText(table_->Totals(), table_->Prices().Count(),
-                                       table_->MyPosition(), table_->Kind()));
+    summary_->setText(
+        BillsSummaryText(table_->Totals(), table_->Prices(), table_->MyPosition(), table_->Kind()));
     ChartAgain();
 }
 

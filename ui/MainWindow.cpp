@@ -220,7 +220,7 @@ void TForm1::BuildBillsButton()
     button->setAutoDefault(false);
     button->setGeometry(BillsButtonRect);
     setTabOrder(findChild<QPushButton *>(QString::fromLatin1(Buttons.back().name)), button);
-    button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV (Ctrl+O)"));
+    button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV, .ods nebo .xlsx (Ctrl+O)"));
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     setAcceptDrops(true);
 }
@@ -293,9 +293,7 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::Button1Click(QObject *)
 {
-    // A failed write while the rates fall back to the defaults is no input error: it goes to
-    // the general error report.
-    model_.LoadRates();
+    LoadRatesAndTell(model_, this);
     std::optional<Calculation> calculation;
     try {
         calculation = model_.Calculate(InputTexts());

@@ -50,8 +50,8 @@ constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
 // In the free space below "T-Mobile", above "Zpět".
 constexpr QRect ChartButtonRect(269, 302, 81, 25);
-// What the cheapest saves against my tariff: in the free space below "T-Mobile", above "Graf",
-// its left edge under the names.
+// The answer in one sentence (the cheapest, and what it saves against my tariff): in the free
+// space below "T-Mobile", above "Graf", its left edge under the names.
 constexpr QRect SavingRect(197, 213, 153, 85);
 
 // The handlers of the export actions, in their order.
@@ -206,6 +206,7 @@ TForm2::TForm2(QWidget *parent)
     saving_->setGeometry(SavingRect);
     saving_->setWordWrap(true);
     saving_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    saving_->setFont(Bold(font()));
     saving_->hide();
     CreateActions();
 }
@@ -262,13 +263,12 @@ void TForm2::ShowCalculation(const Calculation &calculation)
 void TForm2::ShowMyTariff()
 {
     ShowMarks();
-    const auto mine = MyPosition();
-    if (mine)
-        saving_->setText(SavingText(summary_, *mine));
-    saving_->setVisible(mine.has_value());
-    // What a screen reader says of the window as it opens: the summary shown, else the cheapest.
-    if (calculation_)
-        setAccessibleDescription(mine ? saving_->text() : CheapestText(summary_));
+    if (calculation_) {
+        saving_->setText(ResultsSentence(summary_, MyPosition()));
+        // What a screen reader says of the window as it opens.
+        setAccessibleDescription(saving_->text());
+    }
+    saving_->setVisible(calculation_.has_value());
     TellScreenReaders();
 }
 

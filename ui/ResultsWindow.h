@@ -20,10 +20,11 @@ class QMenu;
 // The results window (Form2): the prices of the 30 tariffs of the last calculation, by operator,
 // the cheapest marked, and each operator's cheapest more quietly; each tariff's tooltip tells its
 // rank, the difference to the cheapest and what the price is made of. With the user's own tariff
-// chosen, its row is marked too, the tooltips add the difference to it, and a summary under
-// "T-Mobile" says what the cheapest saves against it. Screen readers meet each tariff once, as
-// its price label, and hear all of it in that label's accessible name and description; the
-// summary (or the cheapest) is the window's description, announced as it opens. The prices take
+// chosen, its row is marked too and the tooltips add the difference to it. A sentence under
+// "T-Mobile" names the cheapest and, with my tariff chosen, what it saves against mine. Screen
+// readers meet each tariff once, as its price label, and hear all of it in that label's
+// accessible name and description; the sentence is the window's description, announced as it
+// opens. The prices take
 // the keyboard focus (Tab, the arrow keys, Home, End), which frames the row and shows its
 // tooltip. The context menu (and its shortcuts) copies the table, saves it as CSV, opens the
 // chart, which is a child window of this one, and chooses my tariff.
@@ -90,7 +91,7 @@ private:
     [[nodiscard]] const ResultRow &RowAt(std::size_t position) const;
 
     std::array<ResultRow, TariffCount> rows_{}; // by tariff index
-    QLabel *const saving_;                      // what the cheapest saves against my tariff
+    QLabel *const saving_;                      // the cheapest, and its saving against mine
     QWidget *focusFrame_ = nullptr;             // around the focused row, moved from row to row
     std::optional<Calculation> calculation_;
     Summary summary_;

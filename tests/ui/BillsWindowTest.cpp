@@ -6,6 +6,7 @@
 
 #include "app/Forms.h"
 #include "model/Catalogue.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/WorkedExample.h"
 #include "ui/BillsTableModel.h"
 #include "ui/BillsWindow.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -250,7 +252,8 @@ private slots:
             SummaryText(),
             QStringLiteral("Nejlevnější za 60 vyúčtování je „Go Quatro“: 24\u00A0558,00\u00A0Kč "
                            "(průměrně 409,30\u00A0Kč měsíčně), o 13\u00A0597,80\u00A0Kč méně "
-                           "než váš tarif „Relax“."));
+                           "než váš tarif „Relax“ (226,63\u00A0Kč měsíčně). Nejlevnější byl v 60 "
+                           "z 60 měsíců."));
         // Within the screen, the leading columns whole; the bills scroll, the leading stay.
         const QRect screen = Bills()->screen()->availableGeometry();
         QVERIFY(Bills()->width() <= screen.width() && Bills()->height() <= screen.height());
@@ -350,6 +353,49 @@ private slots:
         // Shown without the currency, which the header says.
         QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[1], QStringLiteral("878,30"));
         QCOMPARE(Column(QStringLiteral("leden"))[1], QStringLiteral("439,15"));
+    }
+
+    // A rate that is no number in a tariff file that takes no write (a file size limit stands
+    // in for a read-only file, as the tests run as root): "Spočítat" and the bills window work
+    // with the built-in rates, and the user hears it once. (The bills window did not open, and
+    // "Spočítat" ended in the error report.)
+    void aTariffFileThatRefusesTheRestoreBlocksNothing()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        const QString path = WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth);
+        const QByteArray faulty = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=abc\n";
+        QFile file(windows.TariffFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(faulty) == faulty.size());
+        file.close();
+        const FileSizeLimit limit(16);
+        QStringList told;
+        bool calculated = false;
+        RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                      [&](QWidget *modal) {
+                          if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                              told << box->text();
+                              box->done(QMessageBox::Ok);
+                              return;
+                          }
+                          calculated = modal == Form2;
+                          modal->close();
+                      });
+        QVERIFY(calculated);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Soubor s tarify obsahuje sazbu, která není "
+                                                   "číslo, proto se počítá s výchozími sazbami. "
+                                                   "Soubor s tarify „%1“ nelze uložit: ")
+                                        .arg(windows.TariffFilePath())),
+                 qPrintable(told[0]));
+
+        const auto boxes = CollectMessageBoxes([&] { OpenWithCtrlO(path); });
+        QVERIFY(boxes.isEmpty()); // told once
+        QVERIFY(Bills() && Bills()->isVisible());
+        QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[ShownTariffs().indexOf("Relax")],
+                 QStringLiteral("635,93"));
+        QCOMPARE(windows.TariffFileContents(), faulty);
     }
 
     // Orders worked out from the prices, in both directions, of the leading columns and a bill.

@@ -163,11 +163,13 @@ void KeyboardAndReaderTest::theSummaryIsToldAsTheWindowOpens_data()
 {
     QTest::addColumn<QString>("mine");
     QTest::addColumn<QString>("summary");
-    QTest::newRow("no tariff of mine") << "" << Kc("Nejlevnější je Go Quatro: 409,3 Kč.");
+    QTest::newRow("no tariff of mine")
+        << "" << Kc("Nejlevnější je „Go Quatro“ (Eurotel): 409,30 Kč měsíčně.");
     // 635,93 − 409,3 = 226,63 a month, 2 719,56 a year.
     QTest::newRow("Relax") << "Er"
-                           << "Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
-                              "2\u00A0719,56\u00A0Kč ročně";
+                           << Kc("Nejlevnější je „Go Quatro“ (Eurotel): 409,30 Kč měsíčně, o "
+                                 "226,63 Kč měsíčně (2\u00A0719,56 Kč ročně) méně než váš tarif "
+                                 "„Relax“.");
 }
 
 // The summary is the window's description, which a screen reader reads as the window opens.

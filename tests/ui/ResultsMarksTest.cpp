@@ -227,17 +227,20 @@ void ResultsMarksTest::marksFollowEachCalculationAndMyTariff()
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {Relax});
         ChooseMyTariff(QStringLiteral("Oskar"), NaJistotu);
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {NaJistotu});
-        // 439,15 − 409,3 = 29,85 a month, 358,2 a year.
-        QCOMPARE(Saving()->text(), QStringLiteral("Go Quatro ušetří oproti tarifu Na jistotu "
-                                                  "29,85\u00A0Kč měsíčně, 358,2\u00A0Kč ročně"));
+        // 439,15 − 409,3 = 29,85 a month, 358,20 a year.
+        QCOMPARE(Saving()->text(),
+                 QStringLiteral("Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně, o "
+                                "29,85\u00A0Kč měsíčně (358,20\u00A0Kč ročně) méně než váš tarif "
+                                "„Na jistotu“."));
     });
     ManySms();
     WithResults([] {
         CompareLooks({"Odepiš"}, {"SMS/Data", "Odepiš", "20 Start HIT"}, {NaJistotu});
         // 3037,9 − 1687,3 = 1350,6 a month, 16 207,2 a year.
         QCOMPARE(Saving()->text(),
-                 QStringLiteral("Odepiš ušetří oproti tarifu Na jistotu 1\u00A0350,6\u00A0Kč "
-                                "měsíčně, 16\u00A0207,2\u00A0Kč ročně"));
+                 QStringLiteral("Nejlevnější je „Odepiš“ (Oskar): 1\u00A0687,30\u00A0Kč měsíčně, o "
+                                "1\u00A0350,60\u00A0Kč měsíčně (16\u00A0207,20\u00A0Kč ročně) "
+                                "méně než váš tarif „Na jistotu“."));
         ChooseMyTariff(QStringLiteral("Eurotel"), GoQuatro);
         CompareLooks({"Odepiš"}, {"SMS/Data", "Odepiš", "20 Start HIT"}, {GoQuatro});
     });
@@ -246,18 +249,20 @@ void ResultsMarksTest::marksFollowEachCalculationAndMyTariff()
 void ResultsMarksTest::savingSummaryAndToolTips_data()
 {
     QTest::addColumn<QString>("mine");
-    QTest::addColumn<QString>("summary");     // empty: none shown
+    QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("toolTipLine"); // the third line of Na jistotu's tooltip
     // Na jistotu (439,15) is 196,78 cheaper than Relax (635,93) and 29,85 dearer than Go Quatro.
     QTest::newRow("Relax") << "Er"
-                           << "Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
-                              "2\u00A0719,56\u00A0Kč ročně"
+                           << "Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně, o "
+                              "226,63\u00A0Kč měsíčně (2\u00A0719,56\u00A0Kč ročně) méně než "
+                              "váš tarif „Relax“."
                            << "o 196,78\u00A0Kč levnější než můj tarif";
-    QTest::newRow("the cheapest") << "Egq"
-                                  << "Váš tarif Go Quatro je nejlevnější."
-                                  << "o 29,85\u00A0Kč dražší než můj tarif";
+    QTest::newRow("the cheapest")
+        << "Egq"
+        << "Nejlevnější je váš tarif „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně."
+        << "o 29,85\u00A0Kč dražší než můj tarif";
     QTest::newRow("none") << ""
-                          << ""
+                          << "Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně."
                           << "Měsíční paušál: 100\u00A0Kč";
 }
 
@@ -277,9 +282,7 @@ void ResultsMarksTest::savingSummaryAndToolTips()
         QCOMPARE(Form2->focusWidget(), Find<QWidget>(Form2, "Button1"));
         QCOMPARE(ToolTipOver(PriceLabel(Named(NaJistotu))).split('\n').value(2), toolTipLine);
         QLabel *const saving = Saving();
-        QCOMPARE(saving->isVisible(), !summary.isEmpty());
-        if (summary.isEmpty())
-            return;
+        QVERIFY(saving->isVisible());
         QCOMPARE(saving->text(), summary);
         QCOMPARE(Accessible(saving)->text(QAccessible::Name), summary);
         QVERIFY(QRect(189, 209, 162, 90).contains(saving->geometry()));
@@ -311,7 +314,7 @@ void ResultsMarksTest::chosenByKeyboardAndRemembered()
             QCOMPARE(InMenu(Qt::Key_Right), Relax);
             InMenu(Qt::Key_Return);
             QVERIFY(!QApplication::activePopupWidget());
-            QVERIFY(Saving()->text().contains(QStringLiteral("oproti tarifu Relax")));
+            QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Relax“.")));
         });
         QCOMPARE(windows.TariffFileContents(), tariffFile);
     }
@@ -334,7 +337,7 @@ void ResultsMarksTest::chosenByKeyboardAndRemembered()
         // "Žádný" is the last entry: up from the first.
         QCOMPARE(InMenu(Qt::Key_Up), QStringLiteral("Žádný"));
         InMenu(Qt::Key_Return);
-        QVERIFY(!Saving()->isVisible());
+        QVERIFY(!Saving()->text().contains(QStringLiteral("váš tarif")));
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {});
     });
     QVERIFY(!FileBytes(SettingsFilePath()).contains("MujTarif"));
@@ -353,7 +356,7 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
         QAction *action = ActionNamed(menu, thisIsMine);
         QVERIFY(action && !action->isChecked());
         ClickItem(menu, action);
-        QVERIFY(Saving()->text().contains(QStringLiteral("oproti tarifu Na jistotu")));
+        QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
         QCOMPARE(RowLooks().framed, QStringList{NaJistotu});
 
         menu = RightClick(NameLabel(najistotu));
@@ -364,7 +367,7 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
         menu->hide();
         menu = RightClick(NameLabel(najistotu));
         ClickItem(menu, ActionNamed(menu, thisIsMine)); // unchecked: no tariff of mine
-        QVERIFY(!Saving()->isVisible());
+        QVERIFY(!Saving()->text().contains(QStringLiteral("váš tarif")));
         QCOMPARE(RowLooks().framed, QStringList());
 
         // Elsewhere: on the buttons, beside the title of a group.
