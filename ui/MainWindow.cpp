@@ -43,16 +43,16 @@ constexpr int BandlessColumn = 1;
 
 struct ButtonInfo {
     const char *name;
-    const char *caption;
+    const char *caption; // "&" before the letter that Alt presses it with (drawn underlined)
     void (TForm1::*handler)(QObject *);
 };
 // Top to bottom.
 constexpr std::array<ButtonInfo, 5> Buttons = {{
-    {"Button1", "Spočítat", &TForm1::Button1Click},
-    {"Button4", "Vynulovat", &TForm1::Button4Click},
-    {"Button5", "Nastavení", &TForm1::Button5Click},
-    {"Button2", "O programu", &TForm1::Button2Click},
-    {"Button3", "Konec", &TForm1::Button3Click},
+    {"Button1", "&Spočítat", &TForm1::Button1Click},
+    {"Button4", "&Vynulovat", &TForm1::Button4Click},
+    {"Button5", "&Nastavení", &TForm1::Button5Click},
+    {"Button2", "&O programu", &TForm1::Button2Click},
+    {"Button3", "&Konec", &TForm1::Button3Click},
 }};
 
 // Pixel layout at 96 dots per inch.

@@ -222,8 +222,22 @@ void TForm2::CreateActions()
     auto *openMenu = new QAction(this);
     openMenu->setObjectName(QStringLiteral("MenuAction"));
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    connect(openMenu, &QAction::triggered, this, [this] { PopUpMenu(QPoint(), std::nullopt); });
+    connect(openMenu, &QAction::triggered, this,
+            [this] { PopUpMenu(QPoint(), PriceRowOf(focusWidget())); });
     addAction(openMenu);
+    // The tooltip of a row, from the keyboard too: for the row the menu was opened over, else
+    // for the focused price.
+    breakdown_ = new QAction(QStringLiteral("Rozpis ceny"), this);
+    breakdown_->setObjectName(QStringLiteral("BreakdownAction"));
+    breakdown_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    breakdown_->setShortcutContext(Qt::WindowShortcut);
+    connect(breakdown_, &QAction::triggered, this, [this] {
+        const auto row = menuRow_ ? menuRow_ : PriceRowOf(focusWidget());
+        menuRow_.reset();
+        if (row)
+            ShowBreakdown(*row);
+    });
+    addAction(breakdown_);
     // A small button for the chart, above "Zpět" and before it in the Tab order.
     auto *chart = new QPushButton(ExportActionText(ExportAction::Chart), this);
     chart->setObjectName(QStringLiteral("ChartButton"));
@@ -433,6 +447,12 @@ void TForm2::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TForm2::ShowBreakdown(std::size_t row)
+{
+    QLabel *const price = RowAt(row).Price();
+    QToolTip::showText(price->mapToGlobal(QPoint(0, price->height())), ToolTipOf(row), price);
+}
+
 // The focused price: framed, and its tooltip shown when the keyboard brought the focus there.
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
@@ -449,7 +469,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
     RowAt(*row).ShowFocus(focusFrame_);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (calculation_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-        QToolTip::showText(price->mapToGlobal(QPoint(0, price->height())), ToolTipOf(*row), price);
+        ShowBreakdown(*row);
     return false;
 }
 
@@ -481,44 +501,62 @@ bool TForm2::event(QEvent *event)
     return true;
 }
 
-// Opened by the mouse over a row, the menu offers to make that row's tariff mine.
+// Opened by the mouse over a row, or from the keyboard on a focused price, the menu starts with
+// what concerns that row: to make its tariff mine, and its breakdown.
 void TForm2::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() != QContextMenuEvent::Mouse)
-        PopUpMenu(QPoint(), std::nullopt);
+        PopUpMenu(QPoint(), PriceRowOf(focusWidget()));
     else
         PopUpMenu(event->globalPos(), RowOf(childAt(event->pos())));
 }
 
-// From the keyboard (no position given) the menu opens over the focused button.
+void TForm2::MakeMenu()
+{
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ResultsMenu"));
+    menu_->setAccessibleName(QStringLiteral("Výsledky"));
+    if (myTariff_) {
+        thisIsMine_ = new QAction(QStringLiteral("Toto je můj tarif"), menu_);
+        thisIsMine_->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
+        thisIsMine_->setCheckable(true);
+        connect(thisIsMine_, &QAction::triggered, this, [this](bool checked) {
+            const Tariff *const tariff =
+                TariffsInDisplayOrder()[thisIsMine_->data().value<std::size_t>()];
+            myTariff_->Set(checked ? tariff : nullptr);
+        });
+        menu_->addAction(thisIsMine_);
+    }
+    menu_->addAction(breakdown_);
+    rowSeparator_ = menu_->addSeparator();
+    menu_->addActions({actions_.begin(), actions_.end()});
+    if (myTariff_) {
+        menu_->addSeparator();
+        menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
+    }
+    // The row's entries stay for the next opening only when it is over a row.
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { menuRow_.reset(); }, Qt::QueuedConnection);
+    });
+}
+
+// From the keyboard (no position given) the menu opens over the focused control.
 void TForm2::PopUpMenu(QPoint globalPos, std::optional<std::size_t> row)
 {
-    if (!menu_) { // made at its first use: a menu is a window of its own, not needed at start-up
-        menu_ = new QMenu(this);
-        menu_->setObjectName(QStringLiteral("ResultsMenu"));
-        menu_->setAccessibleName(QStringLiteral("Výsledky"));
-        menu_->addActions({actions_.begin(), actions_.end()});
-        if (myTariff_) {
-            menu_->addSeparator();
-            thisIsMine_ = new QAction(QStringLiteral("Toto je můj tarif"), menu_);
-            thisIsMine_->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
-            thisIsMine_->setCheckable(true);
-            connect(thisIsMine_, &QAction::triggered, this, [this](bool checked) {
-                const Tariff *const tariff =
-                    TariffsInDisplayOrder()[thisIsMine_->data().value<std::size_t>()];
-                myTariff_->Set(checked ? tariff : nullptr);
-            });
-            menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
-        }
-    }
-    if (thisIsMine_) { // over a row only, above "Můj tarif"
-        menu_->removeAction(thisIsMine_);
+    if (!menu_) // made at its first use: a menu is a window of its own, not needed at start-up
+        MakeMenu();
+    row = calculation_ ? row : std::nullopt;
+    menuRow_ = row;
+    if (thisIsMine_) {
+        thisIsMine_->setVisible(row.has_value());
         if (row) {
             thisIsMine_->setData(QVariant::fromValue(*row));
             thisIsMine_->setChecked(myTariff_->Get() == TariffsInDisplayOrder()[*row]);
-            menu_->insertAction(menu_->actions().back(), thisIsMine_);
         }
     }
+    breakdown_->setVisible(row.has_value());
+    rowSeparator_->setVisible(row.has_value());
     const QWidget *const focus = focusWidget();
     if (globalPos.isNull())
         globalPos =

@@ -24,10 +24,11 @@ class QMenu;
 // "T-Mobile" names the cheapest and, with my tariff chosen, what it saves against mine. Screen
 // readers meet each tariff once, as its price label, and hear all of it in that label's
 // accessible name and description; the sentence is the window's description, announced as it
-// opens. The prices take
-// the keyboard focus (Tab, the arrow keys, Home, End), which frames the row and shows its
-// tooltip. The context menu (and its shortcuts) copies the table, saves it as CSV, opens the
-// chart, which is a child window of this one, and chooses my tariff.
+// opens. The prices take the keyboard focus (Tab, the arrow keys, Home, End), which frames the
+// row and shows its tooltip; Shift+F1 shows it again. The context menu (and its shortcuts) makes
+// the row's tariff mine and shows its breakdown, when opened over a row (by the mouse, or from the
+// keyboard on a focused price), copies the table, saves it as CSV, opens the chart, which is a
+// child window of this one, and chooses my tariff.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -86,7 +87,10 @@ private:
     void ShowMarks();
     void ShowMyTariff();
     void TellScreenReaders() const;
+    void MakeMenu();
     void PopUpMenu(QPoint globalPos, std::optional<std::size_t> row);
+    // The row's tooltip (rank, differences, breakdown) under its price.
+    void ShowBreakdown(std::size_t row);
     [[nodiscard]] std::optional<std::size_t> MyPosition() const;
     [[nodiscard]] const ResultRow &RowAt(std::size_t position) const;
 
@@ -98,7 +102,10 @@ private:
     QMenu *menu_ = nullptr; // made at its first opening
     std::array<QAction *, 3> actions_{};
     QAction *thisIsMine_ = nullptr; // "Toto je můj tarif", in the menu opened over a row
-    ChartWindow *chart_ = nullptr;  // made at its first opening
+    QAction *breakdown_ = nullptr;  // "Rozpis ceny" (Shift+F1), in the menu over a row
+    QAction *rowSeparator_ = nullptr;
+    std::optional<std::size_t> menuRow_; // the row the open menu was opened over
+    ChartWindow *chart_ = nullptr;       // made at its first opening
     SaveDialog saveDialog_;
     MyTariff *myTariff_ = nullptr;
     DialogPlacement placement_;

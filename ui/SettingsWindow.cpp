@@ -350,11 +350,12 @@ bool TForm4::Edit1KeyDown(QEvent *event)
     return true;
 }
 
-// Esc belongs to no button here: it leaves the window open.
+// Esc closes the window as "Storno" does (nothing saved, the typed texts kept); no button is
+// made the cancel button, so none is pressed or drawn as such.
 void TForm4::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        Guarded([this] { Button1Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <map>
 #include <optional>
 
@@ -153,12 +154,23 @@ QMenu *RightClick(QWidget *widget, std::optional<QPoint> point = std::nullopt)
     return Find<QMenu>(Form2, "ResultsMenu");
 }
 
+// An entry of the menu as the user sees it (a hidden one is none).
 QAction *ActionNamed(const QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions())
-        if (action->text() == text)
+        if (action->isVisible() && action->text() == text)
             return action;
     return nullptr;
+}
+
+// The menu's entries as shown, top to bottom.
+QStringList Entries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        if (action->isVisible() && !action->isSeparator())
+            entries << action->text();
+    return entries;
 }
 
 // A click on an entry of an open menu; a submenu opens a moment later.
@@ -214,6 +226,7 @@ private slots:
     void chosenByKeyboardAndRemembered();
     void thisIsMyTariffOverARow();
     void screenReaderHearsWhatTheToolTipsShow();
+    void aRowsMenuAndBreakdownFromTheKeyboard();
 };
 
 // Every mark moves with each calculation and with my tariff: none stays on a row it left.
@@ -378,6 +391,43 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
             QVERIFY2(!ActionNamed(menu, thisIsMine), widget);
             menu->hide();
         }
+    });
+}
+
+// On a focused price, Shift+F1 shows the row's breakdown, and the menu opened from the keyboard
+// starts with the row's own entries: "Toto je můj tarif", then "Rozpis ceny". Over a row by the
+// mouse the same; elsewhere neither.
+void ResultsMarksTest::aRowsMenuAndBreakdownFromTheKeyboard()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    WithResults([] {
+        QLabel *const price = PriceLabel(Named(NaJistotu));
+        price->setFocus(Qt::OtherFocusReason); // no tooltip yet
+        QToolTip::hideText();
+        Press(Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Celkem: 439,15\u00A0Kč")),
+                 qPrintable(QToolTip::text()));
+        QVERIFY(QToolTip::text().startsWith(QStringLiteral("2. nejlevnější z 30")));
+        QToolTip::hideText();
+
+        Press(Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(Entries(menu).mid(0, 2), (QStringList{"Toto je můj tarif", "Rozpis ceny"}));
+        QCOMPARE(InMenu(Qt::Key_Down), QStringLiteral("Toto je můj tarif"));
+        InMenu(Qt::Key_Return);
+        QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
+
+        menu = RightClick(PriceLabel(Named(Relax)));
+        QCOMPARE(Entries(menu).mid(0, 2), (QStringList{"Toto je můj tarif", "Rozpis ceny"}));
+        ClickItem(menu, ActionNamed(menu, QStringLiteral("Rozpis ceny")));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Celkem: 635,93\u00A0Kč")));
+        QToolTip::hideText();
+        menu = RightClick(Find<QWidget>(Form2, "Button1"));
+        QVERIFY(!ActionNamed(menu, QStringLiteral("Rozpis ceny")));
+        menu->hide();
     });
 }
 
