@@ -475,11 +475,45 @@ void BillsWindow::SetSaveDialog(SaveDialog saveDialog)
         chart_->SetSaveDialog(saveDialog_ ? saveDialog_ : PlatformSaveDialog());
 }
 
+// Over a row of the table (by the mouse, or from the keyboard on the current row), the menu
+// starts as the results window's does: "Toto je můj tarif" for that row's tariff.
 void BillsWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("BillsMenu"));
+    const Tariff *const tariff = TariffAt(event);
+    if (tariff) {
+        QAction *mine = menu.addAction(QStringLiteral("Toto je můj tarif"));
+        mine->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
+        mine->setCheckable(true);
+        mine->setChecked(myTariff_.Get() == tariff);
+        connect(mine, &QAction::triggered, this,
+                [this, tariff](bool checked) { myTariff_.Set(checked ? tariff : nullptr); });
+        menu.addSeparator();
+    }
     for (QAction *action : actions_)
         menu.addAction(action);
-    menu.exec(event->globalPos());
+    menu.addSeparator();
+    menu.addMenu(NewMyTariffMenu(myTariff_, &menu));
+    const QWidget *const focus = focusWidget();
+    menu.exec(event->reason() == QContextMenuEvent::Mouse || !focus
+                  ? event->globalPos()
+                  : focus->mapToGlobal(focus->rect().center()));
+}
+
+const Tariff *BillsWindow::TariffAt(const QContextMenuEvent *event) const
+{
+    for (const QTableView *view : {leading_, bills_}) {
+        QModelIndex index;
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            const QPoint at = view->viewport()->mapFrom(this, event->pos());
+            if (view->viewport()->rect().contains(at))
+                index = view->indexAt(at);
+        } else if (view == focusWidget()) {
+            index = view->currentIndex();
+        }
+        if (index.isValid() && std::size_t(index.row()) < table_->Order().size())
+            return TariffsInDisplayOrder()[table_->Order()[std::size_t(index.row())]];
+    }
+    return nullptr;
 }

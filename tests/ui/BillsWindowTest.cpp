@@ -38,6 +38,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 using namespace UiTest;
@@ -542,6 +543,48 @@ private slots:
         QCOMPARE(SummaryText(), QStringLiteral("Nejlevnější za 1 vyúčtování je váš tarif "
                                                "„Go Quatro“: 409,30\u00A0Kč."));
         QCOMPARE(Column(QStringLiteral("Oproti mému tarifu (Kč)"))[1], QStringLiteral("29,85"));
+    }
+
+    // The table's menu, as the results window's: over a row (by the mouse in either part, or
+    // from the keyboard on the current row) it starts with "Toto je můj tarif" for that row.
+    void aRowsMenuMakesItsTariffMine()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        const QStringList tariffs = ShownTariffs();
+        // Opens the menu and takes its first entry; the entries as shown.
+        const auto firstEntry = [](QWidget *target, QContextMenuEvent::Reason reason, QPoint at) {
+            QStringList entries;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (const QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action->text();
+                menu->actions().front()->trigger();
+                menu->close();
+            });
+            QContextMenuEvent open(reason, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &open);
+            return entries;
+        };
+        QTableView *const leading = Bills()->Table();
+        const int row = int(tariffs.indexOf(QStringLiteral("Relax")));
+        const QPoint relax = leading->visualRect(leading->model()->index(row, 2)).center();
+        QStringList entries = firstEntry(leading->viewport(), QContextMenuEvent::Mouse, relax);
+        QCOMPARE(entries.value(0), QStringLiteral("Toto je můj tarif"));
+        QVERIFY(entries.contains(QStringLiteral("Kopírovat")));
+        QVERIFY(SummaryText().endsWith(QStringLiteral("méně než váš tarif „Relax“.")));
+
+        // From the keyboard on the bills' current row: Na jistotu, the second.
+        QTableView *const bills = Bills()->BillsView();
+        bills->setFocus();
+        bills->setCurrentIndex(bills->model()->index(1, 0));
+        entries = firstEntry(bills, QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QCOMPARE(entries.value(0), QStringLiteral("Toto je můj tarif"));
+        QVERIFY(SummaryText().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
     }
 
     // One kind alone: its tariffs ranked among themselves, its cheapest marked, the sentence and
