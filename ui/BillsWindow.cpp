@@ -55,6 +55,18 @@ const std::array<std::optional<TariffKind>, 3> KindChoices = {std::nullopt, Tari
 constexpr QSize LeastSize(480, 320);
 constexpr int ScreenShare = 9; // tenths of the available screen, at most
 
+// The selected rows (where the keyboard is) in a grey of their own: the highlight's colour marks
+// the cheapest rows, as in the results window.
+void DrawSelectionApart(QTableView &view)
+{
+    QPalette palette = view.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Mid));
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    view.setPalette(palette);
+}
+
 QString CannotRead(const QString &path, const QString &reason)
 {
     return QStringLiteral("Soubor s vyúčtováním „%1“ nelze číst: %2").arg(path, reason);
@@ -159,6 +171,8 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     bills_->setObjectName(QStringLiteral("BillsMonths"));
     bills_->setAccessibleName(QStringLiteral("Ceny tarifů za jednotlivá vyúčtování"));
     bills_->setModel(table_->Bills());
+    DrawSelectionApart(*leading_);
+    DrawSelectionApart(*bills_);
     for (QTableView *view : {leading_, bills_}) {
         view->setSortingEnabled(true);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);

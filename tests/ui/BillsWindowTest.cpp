@@ -333,11 +333,18 @@ private slots:
         };
         // Row 1 (the second): Na jistotu, 2 × 439,15 = 878,3, 29,85 × 2 = 59,7 above Go Quatro,
         // 196,78 × 2 = 393,56 below Relax.
-        const QStringList expected{
-            "2", "Oskar", "Na jistotu", "878,30\u00A0Kč", "59,70\u00A0Kč", "\u2212393,56\u00A0Kč"};
+        const QStringList expected{"2. nejlevnější z 30", "Oskar",         "Na jistotu",
+                                   "878,30\u00A0Kč",      "59,70\u00A0Kč", "\u2212393,56\u00A0Kč"};
         for (int column = 0; column < int(expected.size()); ++column)
             QCOMPARE(name(leading->cellAt(1, column)), expected[column]);
-        QCOMPARE(name(bills->cellAt(1, 0)), QStringLiteral("439,15\u00A0Kč"));
+        // A bill's price with whose it is and which bill: the bills' part has no names.
+        QCOMPARE(name(bills->cellAt(1, 0)), QStringLiteral("Na jistotu, leden: 439,15\u00A0Kč"));
+        QCOMPARE(name(bills->cellAt(10, 1)), QStringLiteral("Relax, leden: 635,93\u00A0Kč"));
+        // The keyboard's selection is not drawn as the cheapest row is.
+        const QColor cheapest =
+            Bills()->Table()->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color();
+        for (const QTableView *view : {Bills()->Table(), Bills()->BillsView()})
+            QVERIFY(view->palette().color(QPalette::Highlight) != cheapest);
         for (QAccessibleTableInterface *table : {leading, bills}) {
             QAccessibleInterface *cell = table->cellAt(1, 0);
             const QList<QAccessibleInterface *> headers =
