@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -143,6 +144,8 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     setObjectName(QStringLiteral("BillsWindow"));
     setWindowTitle(QStringLiteral("Vyúčtování"));
     setSizeGripEnabled(true);
+    if (auto *grip = findChild<QSizeGrip *>()) // else heard as a nameless object
+        grip->setAccessibleName(QStringLiteral("Změna velikosti okna"));
 
     summary_->setObjectName(QStringLiteral("BillsSummary"));
     summary_->setWordWrap(true);

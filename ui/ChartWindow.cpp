@@ -5,14 +5,19 @@
 #include "ui/MyTariff.h"
 #include "ui/WholeFile.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QBuffer>
 #include <QDate>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionFocusRect>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -21,26 +26,56 @@ namespace
 
 constexpr int ButtonsMargin = 10, BesideGap = 6;
 
+QAccessibleInterface *ChartAccessible(const QString &className, QObject *object);
+
 } // namespace
 
+// The chart's bars for the keyboard and screen readers: the view takes the focus, the arrow
+// keys (and Home, End) move it from bar to bar, the focused bar is framed, and each bar is an
+// object of its own, named with its rank, tariff, operator and price, its marks its description.
 class ChartView : public QWidget
 {
 public:
     explicit ChartView(QWidget *parent) : QWidget(parent)
     {
+        // Before anything of the view is told to screen readers: the first telling makes its
+        // interface, which Qt keeps.
+        QAccessible::installFactory(ChartAccessible); // once: Qt keeps no duplicates
         setObjectName(QStringLiteral("ChartView"));
-        setAccessibleName(QStringLiteral("Graf cen tarifů"));
+        setAccessibleName(QStringLiteral("Sloupce grafu"));
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setFocusPolicy(Qt::StrongFocus);
     }
+    ~ChartView() override { ForgetBars(); }
+    ChartView(const ChartView &) = delete;
+    ChartView &operator=(const ChartView &) = delete;
 
     [[nodiscard]] const ChartContent &Content() const { return content_; }
     void Show(ChartContent content)
     {
+        ForgetBars();
         content_ = std::move(content);
         picture_.reset();
-        setAccessibleDescription(ChartDescription(content_.bars));
+        setAccessibleDescription(content_.title.value(0));
+        if (focused_ >= std::ssize(content_.bars))
+            focused_ = content_.bars.empty() ? -1 : 0;
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(this, QAccessible::ObjectReorder);
+            QAccessible::updateAccessibility(&changed);
+        }
         updateGeometry(); // the least size follows the names, the prices and the title
         update();
+    }
+    // The bar the keyboard is on; none before the view first had the focus.
+    [[nodiscard]] int Focused() const { return focused_; }
+    // The accessible object of a bar, made when first asked for and kept until the bars change.
+    [[nodiscard]] QAccessibleInterface *Bar(int index) const;
+    // Where a bar's row lies in the view.
+    [[nodiscard]] QRect RowRect(int index) const
+    {
+        const ChartPlaces places = Picture().LayOut(rect());
+        return index >= 0 && index < std::ssize(places.rows) ? places.rows[std::size_t(index)].row
+                                                             : QRect();
     }
     // Measured when first needed: a closed chart follows each calculation for next to nothing.
     [[nodiscard]] const ChartPicture &Picture() const
@@ -60,6 +95,44 @@ protected:
     {
         QPainter painter(this);
         Paint(painter);
+        if (hasFocus() && focused_ >= 0) { // the saved picture has no focus
+            QStyleOptionFocusRect frame;
+            frame.initFrom(this);
+            frame.rect = RowRect(focused_).adjusted(1, 1, -1, -1);
+            style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
+        }
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QWidget::focusInEvent(event);
+        FocusBar(focused_ < 0 ? 0 : focused_);
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        QWidget::focusOutEvent(event);
+        update();
+    }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const int last = int(content_.bars.size()) - 1;
+        switch (event->key()) {
+        case Qt::Key_Up:
+        case Qt::Key_Left:
+            FocusBar(std::max(focused_ - 1, 0));
+            return;
+        case Qt::Key_Down:
+        case Qt::Key_Right:
+            FocusBar(std::min(focused_ + 1, last));
+            return;
+        case Qt::Key_Home:
+            FocusBar(0);
+            return;
+        case Qt::Key_End:
+            FocusBar(last);
+            return;
+        default:
+            QWidget::keyPressEvent(event);
+        }
     }
     void changeEvent(QEvent *event) override
     {
@@ -71,9 +144,146 @@ protected:
     }
 
 private:
+    void FocusBar(int index)
+    {
+        if (index < 0 || index >= std::ssize(content_.bars))
+            return;
+        focused_ = index;
+        update();
+        if (QAccessible::isActive() && hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(index);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+    // The bars' objects are the accessibility cache's; they go with the bars they speak of.
+    void ForgetBars()
+    {
+        for (const QAccessible::Id id : barIds_)
+            if (id != 0)
+                QAccessible::deleteAccessibleInterface(id);
+        barIds_.clear();
+    }
+
     ChartContent content_;
     mutable std::optional<ChartPicture> picture_;
+    int focused_ = -1;
+    mutable std::vector<QAccessible::Id> barIds_;
 };
+
+namespace
+{
+
+// One bar as a screen reader meets it: an item of the view's list.
+class BarAccessible : public QAccessibleInterface
+{
+public:
+    BarAccessible(const ChartView *view, int index) : view_(view), index_(index) {}
+
+    [[nodiscard]] bool isValid() const override
+    {
+        return view_ && index_ < std::ssize(view_->Content().bars);
+    }
+    [[nodiscard]] QObject *object() const override { return nullptr; }
+    [[nodiscard]] QWindow *window() const override
+    {
+        return view_ ? view_->window()->windowHandle() : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *parent() const override
+    {
+        return QAccessible::queryAccessibleInterface(const_cast<ChartView *>(view_.data()));
+    }
+    [[nodiscard]] QAccessibleInterface *child(int) const override { return nullptr; }
+    [[nodiscard]] int childCount() const override { return 0; }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    [[nodiscard]] QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    [[nodiscard]] QString text(QAccessible::Text kind) const override
+    {
+        if (!isValid())
+            return {};
+        const ChartBar &bar = view_->Content().bars[std::size_t(index_)];
+        if (kind == QAccessible::Name)
+            return ChartBarName(bar);
+        return kind == QAccessible::Description ? bar.marks.join(QStringLiteral(", ")) : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    [[nodiscard]] QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect row = view_->RowRect(index_);
+        return QRect(view_->mapToGlobal(row.topLeft()), row.size());
+    }
+    [[nodiscard]] QAccessible::Role role() const override { return QAccessible::ListItem; }
+    [[nodiscard]] QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        state.focusable = true;
+        state.selectable = true;
+        const bool here = isValid() && view_->Focused() == index_;
+        state.selected = here;
+        state.focused = here && view_->hasFocus();
+        return state;
+    }
+
+private:
+    QPointer<const ChartView> view_;
+    int index_;
+};
+
+// The view as a list of its bars.
+class ChartViewAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChartViewAccessible(ChartView *view) : QAccessibleWidget(view, QAccessible::List) {}
+
+    [[nodiscard]] int childCount() const override { return int(View()->Content().bars.size()); }
+    [[nodiscard]] QAccessibleInterface *child(int index) const override
+    {
+        return View()->Bar(index);
+    }
+    [[nodiscard]] int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (int i = 0; i < childCount(); ++i)
+            if (View()->Bar(i) == child)
+                return i;
+        return -1;
+    }
+    [[nodiscard]] QAccessibleInterface *focusChild() const override
+    {
+        return View()->hasFocus() ? View()->Bar(View()->Focused()) : nullptr;
+    }
+    [[nodiscard]] QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const QPoint at = View()->mapFromGlobal(QPoint(x, y));
+        for (int i = 0; i < childCount(); ++i)
+            if (View()->RowRect(i).contains(at))
+                return View()->Bar(i);
+        return nullptr;
+    }
+
+private:
+    [[nodiscard]] const ChartView *View() const { return static_cast<const ChartView *>(widget()); }
+};
+
+QAccessibleInterface *ChartAccessible(const QString &, QObject *object)
+{
+    auto *view = dynamic_cast<ChartView *>(object);
+    return view ? new ChartViewAccessible(view) : nullptr;
+}
+
+} // namespace
+
+QAccessibleInterface *ChartView::Bar(int index) const
+{
+    if (index < 0 || index >= std::ssize(content_.bars))
+        return nullptr;
+    barIds_.resize(content_.bars.size(), 0);
+    QAccessible::Id &id = barIds_[std::size_t(index)];
+    if (id == 0)
+        id = QAccessible::registerAccessibleInterface(new BarAccessible(this, index));
+    return QAccessible::accessibleInterface(id);
+}
 
 QStringList CalculationChartTitle(const Calculation &calculation)
 {

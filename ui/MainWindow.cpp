@@ -119,6 +119,8 @@ void TForm1::BuildInputPanel()
 {
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
+    // Named for screen readers, which meet it on the way to every field.
+    panel->setAccessibleName(Text("Provolané minuty, WAP a SMS"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(PanelRect);
 
@@ -179,6 +181,7 @@ void TForm1::BuildProfileGroup()
 {
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setAccessibleName(Text("Předdefinované profily"));
     group->setGeometry(ProfileGroupRect);
 
     // The check box sits on the group's top edge, where a caption would be.

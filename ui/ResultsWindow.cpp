@@ -83,20 +83,22 @@ public:
     }
 };
 
-// A group of the results window as a screen reader sees it: its rows are their price labels
-// alone, so each tariff is met once; a row's name label, marks and the focus frame are drawn
-// for the eye only (the price label's name and description say all of it).
-class GroupAccessible : public QAccessibleWidget
+// The window and its groups as a screen reader sees them: a group's rows are their price
+// labels alone, so each tariff is met once; a row's name label, marks, the separator lines and
+// the focus frame are drawn for the eye only (the price label's name and description say all
+// of it, and a line would be heard as its group's name again).
+class ReadAloneAccessible : public QAccessibleWidget
 {
 public:
-    explicit GroupAccessible(QGroupBox *group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+    ReadAloneAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role)
+    {
+    }
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         const QString text = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && text.isEmpty()
-                   ? static_cast<const QGroupBox *>(widget())->title()
-                   : text;
+        const auto *group = qobject_cast<const QGroupBox *>(widget());
+        return kind == QAccessible::Name && text.isEmpty() && group ? group->title() : text;
     }
     [[nodiscard]] int childCount() const override { return int(Children().size()); }
     [[nodiscard]] QAccessibleInterface *child(int index) const override
@@ -127,7 +129,7 @@ private:
 
 // Qt asks for a label's interface as soon as the label gets its first text, before the window
 // knows which row it belongs to: every label of the window gets this interface, which asks
-// later; so does each group.
+// later; so does each group, and the window.
 QAccessibleInterface *AccessibleOf(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -136,7 +138,9 @@ QAccessibleInterface *AccessibleOf(const QString &className, QObject *object)
     if (className == QLatin1String("QLabel"))
         return new LabelAccessible(static_cast<QLabel *>(widget));
     if (className == QLatin1String("QGroupBox"))
-        return new GroupAccessible(static_cast<QGroupBox *>(widget));
+        return new ReadAloneAccessible(widget, QAccessible::Grouping);
+    if (className == QLatin1String("TForm2"))
+        return new ReadAloneAccessible(widget, QAccessible::Dialog);
     return nullptr;
 }
 
@@ -424,7 +428,8 @@ std::optional<std::size_t> TForm2::PriceRowOf(const QWidget *widget) const
 
 bool TForm2::IsReadAlone(const QWidget *widget) const
 {
-    return widget != focusFrame_ && (!RowOf(widget) || PriceRowOf(widget));
+    const bool line = qobject_cast<const QFrame *>(widget) && !qobject_cast<const QLabel *>(widget);
+    return widget != focusFrame_ && !line && (!RowOf(widget) || PriceRowOf(widget));
 }
 
 const ResultRow &TForm2::RowAt(std::size_t position) const

@@ -66,8 +66,8 @@ public:
     [[nodiscard]] std::optional<std::size_t> RowOf(const QWidget *widget) const;
     // The row whose price label the widget is; none for any other widget.
     [[nodiscard]] std::optional<std::size_t> PriceRowOf(const QWidget *widget) const;
-    // Whether a screen reader meets the widget among its group's children: the price labels
-    // and the group's lines, not a row's name label, its marks or the focus frame.
+    // Whether a screen reader meets the widget among the window's or its group's children: the
+    // price labels, not a row's name label, its marks, the groups' lines or the focus frame.
     [[nodiscard]] bool IsReadAlone(const QWidget *widget) const;
     // What a screen reader hears of a row's price label: "Relax: 635,93 Kč" as its name; the
     // marks, rank, differences and breakdown as its description. Made when asked for, like

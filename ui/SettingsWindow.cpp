@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -110,6 +111,12 @@ QTabWidget *MakeTab(QWidget *window)
     tab->setDocumentMode(true);
     tab->setUsesScrollButtons(false);
     tab->tabBar()->setDrawBase(false);
+    // Named for screen readers, which meet them on the way to every field; the tab bar would
+    // take the current tab's name, heard again in the tab itself.
+    tab->setAccessibleName(QStringLiteral("Sazby tarifů"));
+    tab->tabBar()->setAccessibleName(QStringLiteral("Operátoři"));
+    if (auto *pages = tab->findChild<QStackedWidget *>())
+        pages->setAccessibleName(QStringLiteral("Stránky operátorů"));
     return tab;
 }
 
@@ -191,7 +198,8 @@ void TForm4::BuildPages()
     for (int p = 0; p < PageCount; ++p) {
         auto *page = new QWidget;
         page->setObjectName(QLatin1String(PageLayouts[p].name));
-        tab_->addTab(page, Utf8(InfoOf(DisplayOperators[p]).name));
+        page->setAccessibleName(Utf8(InfoOf(DisplayOperators[p]).name));
+        tab_->addTab(page, page->accessibleName());
         pages_[p] = page;
     }
 }
