@@ -532,7 +532,11 @@ void TForm2::MakeMenu()
         });
         menu_->addAction(thisIsMine_);
     }
-    menu_->addAction(breakdown_);
+    // An entry of its own: hiding the window's action would disable its shortcut.
+    breakdownEntry_ = menu_->addAction(breakdown_->text() + QLatin1Char('\t') +
+                                       breakdown_->shortcut().toString(QKeySequence::NativeText));
+    breakdownEntry_->setObjectName(QStringLiteral("BreakdownEntry"));
+    connect(breakdownEntry_, &QAction::triggered, breakdown_, &QAction::trigger);
     rowSeparator_ = menu_->addSeparator();
     menu_->addActions({actions_.begin(), actions_.end()});
     if (myTariff_) {
@@ -560,7 +564,7 @@ void TForm2::PopUpMenu(QPoint globalPos, std::optional<std::size_t> row)
             thisIsMine_->setChecked(myTariff_->Get() == TariffsInDisplayOrder()[*row]);
         }
     }
-    breakdown_->setVisible(row.has_value());
+    breakdownEntry_->setVisible(row.has_value());
     rowSeparator_->setVisible(row.has_value());
     const QWidget *const focus = focusWidget();
     if (globalPos.isNull())

@@ -101,8 +101,9 @@ private:
     Summary summary_;
     QMenu *menu_ = nullptr; // made at its first opening
     std::array<QAction *, 3> actions_{};
-    QAction *thisIsMine_ = nullptr; // "Toto je můj tarif", in the menu opened over a row
-    QAction *breakdown_ = nullptr;  // "Rozpis ceny" (Shift+F1), in the menu over a row
+    QAction *thisIsMine_ = nullptr;     // "Toto je můj tarif", in the menu opened over a row
+    QAction *breakdown_ = nullptr;      // "Rozpis ceny" (Shift+F1) of the focused price
+    QAction *breakdownEntry_ = nullptr; // the same in the menu, over a row only
     QAction *rowSeparator_ = nullptr;
     std::optional<std::size_t> menuRow_; // the row the open menu was opened over
     ChartWindow *chart_ = nullptr;       // made at its first opening

@@ -303,6 +303,8 @@ void ResultsActionsTest::contextMenuFromTheKeyboard()
         QVERIFY(!menu->accessibleName().isEmpty());
         QStringList texts;
         for (const QAction *action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
             QVERIFY(action->isEnabled());
             texts << action->text() + QLatin1Char('|') + action->shortcut().toString();
         }

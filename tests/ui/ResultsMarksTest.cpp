@@ -415,19 +415,26 @@ void ResultsMarksTest::aRowsMenuAndBreakdownFromTheKeyboard()
         Press(Qt::Key_F10, Qt::ShiftModifier);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QVERIFY(menu);
-        QCOMPARE(Entries(menu).mid(0, 2), (QStringList{"Toto je můj tarif", "Rozpis ceny"}));
+        QCOMPARE(Entries(menu).mid(0, 2),
+                 (QStringList{"Toto je můj tarif", "Rozpis ceny\tShift+F1"}));
         QCOMPARE(InMenu(Qt::Key_Down), QStringLiteral("Toto je můj tarif"));
         InMenu(Qt::Key_Return);
         QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
 
         menu = RightClick(PriceLabel(Named(Relax)));
-        QCOMPARE(Entries(menu).mid(0, 2), (QStringList{"Toto je můj tarif", "Rozpis ceny"}));
-        ClickItem(menu, ActionNamed(menu, QStringLiteral("Rozpis ceny")));
+        QCOMPARE(Entries(menu).mid(0, 2),
+                 (QStringList{"Toto je můj tarif", "Rozpis ceny\tShift+F1"}));
+        ClickItem(menu, ActionNamed(menu, QStringLiteral("Rozpis ceny\tShift+F1")));
         QVERIFY(QToolTip::text().contains(QStringLiteral("Celkem: 635,93\u00A0Kč")));
         QToolTip::hideText();
         menu = RightClick(Find<QWidget>(Form2, "Button1"));
-        QVERIFY(!ActionNamed(menu, QStringLiteral("Rozpis ceny")));
+        QVERIFY(!ActionNamed(menu, QStringLiteral("Rozpis ceny\tShift+F1")));
         menu->hide();
+        // The shortcut still works after a menu without the entry.
+        PriceLabel(Named(Relax))->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Celkem: 635,93\u00A0Kč")));
+        QToolTip::hideText();
     });
 }
 
