@@ -82,17 +82,21 @@ QString MyTariffDifferenceText(const Summary &summary, std::size_t position, std
 namespace
 {
 
-// „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“; with `operators` each followed by its
-// operator: „Na zisk“ (Oskar).
+// „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“; with `operators` the last of each operator's
+// run followed by its operator: „Go Quatro“, „Go Fun“ (Eurotel) a „Na zisk“ (Oskar).
 QString NamesOf(const std::vector<const TariffLine *> &lines, const TariffLine *mine,
                 bool operators = false)
 {
     QStringList names;
-    for (const TariffLine *line : lines)
-        names << (line == mine ? QStringLiteral("váš tarif ") : QString()) +
-                     Quoted(Utf8(line->tariff->name)) +
-                     (operators ? QStringLiteral(" (%1)").arg(Utf8(InfoOf(line->tariff->op).name))
-                                : QString());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Tariff &tariff = *lines[i]->tariff;
+        const bool lastOfOperator = i + 1 == lines.size() || lines[i + 1]->tariff->op != tariff.op;
+        names << (lines[i] == mine ? QStringLiteral("váš tarif ") : QString()) +
+                     Quoted(Utf8(tariff.name)) +
+                     (operators && lastOfOperator
+                          ? QStringLiteral(" (%1)").arg(Utf8(InfoOf(tariff.op).name))
+                          : QString());
+    }
     return Enumeration(names);
 }
 

@@ -30,8 +30,8 @@
 [[nodiscard]] QString MyTariffDifferenceText(const Summary &summary, std::size_t position,
                                              std::size_t myPosition);
 
-// What the results come to, in one sentence: the cheapest (every one of them when tied, each
-// with its operator) and its price as money, and with my tariff chosen what the cheapest saves
+// What the results come to, in one sentence: the cheapest (every one of them when tied, with
+// their operators) and its price as money, and with my tariff chosen what the cheapest saves
 // against it, per month and per year, from the prices as shown: "Nejlevnější je „Na zisk“
 // (Oskar): 844,30 Kč měsíčně, o 916,31 Kč měsíčně (10 995,72 Kč ročně) méně než váš tarif
 // „Relax“." "Všechny tarify stojí stejně: 0,00 Kč měsíčně." when nothing is cheaper.

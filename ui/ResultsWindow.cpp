@@ -210,7 +210,6 @@ TForm2::TForm2(QWidget *parent)
     saving_->setGeometry(SavingRect);
     saving_->setWordWrap(true);
     saving_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    saving_->setFont(Bold(font()));
     saving_->hide();
     CreateActions();
 }
@@ -283,6 +282,10 @@ void TForm2::ShowMyTariff()
     ShowMarks();
     if (calculation_) {
         saving_->setText(ResultsSentence(summary_, MyPosition()));
+        // Bold where the eye lands first; regular when the ties make it too long for bold.
+        saving_->setFont(Bold(font()));
+        if (saving_->heightForWidth(saving_->width()) > saving_->height())
+            saving_->setFont(font());
         // What a screen reader says of the window as it opens.
         setAccessibleDescription(saving_->text());
     }

@@ -725,6 +725,10 @@ TEST(MyTariff, ResultsSentenceNamesEveryCheapestAndAddsUp)
         {sentence(Totals({{GoQuatro, 409.3}, {Oskarta, 409.3}, {TwistSms, 409.3}}), std::nullopt),
          u"Nejlevnější jsou „Go Quatro“ (Eurotel), „Oskarta“ (Oskar) a „Twist SMS“ (T-Mobile): "
          u"409,30\u00A0Kč měsíčně."},
+        // Tied within one operator: the operator once, after the last of them.
+        {sentence(Totals({{8, 0}, {GoQuatro, 0}, {Oskarta, 0}}), std::nullopt),
+         u"Nejlevnější jsou „Go Original“, „Go Quatro“ (Eurotel) a „Oskarta“ (Oskar): "
+         u"0,00\u00A0Kč měsíčně."},
         {sentence(Totals({{GoQuatro, 409.3}, {TwistSms, 409.3}}), TwistSms),
          u"Nejlevnější jsou „Go Quatro“ (Eurotel) a váš tarif „Twist SMS“ (T-Mobile): "
          u"409,30\u00A0Kč měsíčně."},

@@ -227,6 +227,7 @@ private slots:
     void thisIsMyTariffOverARow();
     void screenReaderHearsWhatTheToolTipsShow();
     void aRowsMenuAndBreakdownFromTheKeyboard();
+    void theSentenceFitsWithSixTied();
 };
 
 // Every mark moves with each calculation and with my tariff: none stays on a row it left.
@@ -391,6 +392,22 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
             QVERIFY2(!ActionNamed(menu, thisIsMine), widget);
             menu->hide();
         }
+    });
+}
+
+// Nothing typed: six prepaid cards tie at 0, and the sentence names them all, whole, in its
+// place.
+void ResultsMarksTest::theSentenceFitsWithSixTied()
+{
+    Windows windows;
+    windows.ShowMain();
+    WithResults([] {
+        QLabel *const sentence = Saving();
+        QCOMPARE(sentence->text(),
+                 QStringLiteral("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“ (Eurotel), "
+                                "„Oskarta“ (Oskar), „Twist Standart“ a „Twist SMS“ (T-Mobile): "
+                                "0,00\u00A0Kč měsíčně."));
+        QVERIFY(sentence->heightForWidth(sentence->width()) <= sentence->height());
     });
 }
 
