@@ -10,6 +10,8 @@
 #include "ui/TariffLabels.h"
 #include "ui/TypedLengthLimit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -171,6 +173,28 @@ bool IsLetterKey(const QKeyEvent &event)
     return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
 }
 
+// A plain frame drawn as a line (the lines between the groups of columns) is a separator for a
+// screen reader, not a nameless frame. Its interface may be made before its shape is set, so
+// the role is asked of the shape each time.
+class LineAccessible : public QAccessibleWidget
+{
+public:
+    explicit LineAccessible(QFrame *frame) : QAccessibleWidget(frame, QAccessible::Border) {}
+
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        const QFrame::Shape shape = static_cast<const QFrame *>(widget())->frameShape();
+        return shape == QFrame::VLine || shape == QFrame::HLine ? QAccessible::Separator
+                                                                : QAccessible::Border;
+    }
+};
+
+QAccessibleInterface *LineAccessibleOf(const QString &className, QObject *object)
+{
+    auto *frame = qobject_cast<QFrame *>(object);
+    return className == QLatin1String("QFrame") && frame ? new LineAccessible(frame) : nullptr;
+}
+
 } // namespace
 
 TForm4::TForm4(TariffModel &model, QWidget *parent)
@@ -180,6 +204,7 @@ TForm4::TForm4(TariffModel &model, QWidget *parent)
       button3_(MakeButton(this, {"Button3", "Obnovit", 176})),
       button2_(MakeButton(this, {"Button2", "Uložit", 216}))
 {
+    QAccessible::installFactory(LineAccessibleOf); // once: Qt keeps no duplicates
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Nastavení"));
     setFont(ProgramFont());

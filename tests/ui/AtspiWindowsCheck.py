@@ -8,7 +8,8 @@ file opened through the file dialog) are opened through AT-SPI alone, and in eac
   the listener would hear a nameless place on the way to every control in it;
 - no name is heard twice in a row (an object named as the one it is in, or as the one before
   it), and no decoration (a line, an empty filler) repeats the name of what holds it;
-- no object has neither a role nor a name;
+- no object has neither a role nor a name, and no nameless frame holds nothing (a line is a
+  separator);
 - the chart's bars are 30 objects of their own, the first named with its rank.
 
 Usage: AtspiWindowsCheck.py SAZBOMER. Exits 77 (skipped) when xvfb-run, dbus-run-session or
@@ -76,6 +77,8 @@ def faults(window):
             found.append(f"unnamed {role} holding named objects: {where}")
         if role == "unknown" and not name:
             found.append(f"an object with neither role nor name: {where}")
+        if role == "frame" and not name and not children:
+            found.append(f"a nameless frame holding nothing: {where}")
         # A list of tabs is named by Qt after its current tab, which the tab itself says next:
         # a screen reader announces the list by its role, not by that name.
         holder = path[-1] if path and path[-1][0] != "page tab list" else (None, None)
