@@ -730,7 +730,9 @@ void CliTest::helpAndVersion()
     CliRunner cli;
     const QString help = QString::fromUtf8(cli.Output({QStringLiteral("--help")}));
     for (const char *option : {"--profile", "--bills", "--format", "--sort", "--rates",
-                               "--defaults", "--help", "--version", "Q14", "Zaměstnání"})
+                               "--defaults", "--help", "--version", "Q14", "Zaměstnání",
+                               // the kinds of bills file it reads
+                               "CSV", ".ods", ".xlsx"})
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     QCOMPARE(cli.Output({QStringLiteral("--version")}),
              QByteArray("sazbomer-cli " SAZBOMER_VERSION "\n"));
