@@ -48,11 +48,11 @@ constexpr std::array<GroupInfo, OperatorCount> Groups = {{
 constexpr int ResultRowTop = 18, ResultRowPitch = 16;
 constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
-// In the free space below "T-Mobile", above "Zpět".
-constexpr QRect ChartButtonRect(269, 302, 81, 25);
+// In the free space left of "Zpět", below the sentence.
+constexpr QRect ChartButtonRect(184, 333, 81, 25);
 // The answer in one sentence (the cheapest, and what it saves against my tariff): in the free
-// space below "T-Mobile", above "Graf", its left edge under the names.
-constexpr QRect SavingRect(197, 213, 153, 85);
+// space below "T-Mobile", above "Graf" and "Zpět".
+constexpr QRect SavingRect(191, 209, 159, 120);
 
 // The handlers of the export actions, in their order.
 constexpr std::array<void (TForm2::*)(), ExportActionCount> ActionHandlers = {
@@ -241,7 +241,7 @@ void TForm2::CreateActions()
             ShowBreakdown(*row);
     });
     addAction(breakdown_);
-    // A small button for the chart, above "Zpět" and before it in the Tab order.
+    // A small button for the chart, beside "Zpět" and before it in the Tab order.
     auto *chart = new QPushButton(ExportActionText(ExportAction::Chart), this);
     chart->setObjectName(QStringLiteral("ChartButton"));
     chart->setAutoDefault(false);
@@ -282,7 +282,7 @@ void TForm2::ShowMyTariff()
     ShowMarks();
     if (calculation_) {
         saving_->setText(ResultsSentence(summary_, MyPosition()));
-        // Bold where the eye lands first; regular when the ties make it too long for bold.
+        // Bold where the eye lands first; regular when many tied make it too long for bold.
         saving_->setFont(Bold(font()));
         if (saving_->heightForWidth(saving_->width()) > saving_->height())
             saving_->setFont(font());

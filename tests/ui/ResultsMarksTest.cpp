@@ -299,7 +299,7 @@ void ResultsMarksTest::savingSummaryAndToolTips()
         QVERIFY(saving->isVisible());
         QCOMPARE(saving->text(), summary);
         QCOMPARE(Accessible(saving)->text(QAccessible::Name), summary);
-        QVERIFY(QRect(189, 209, 162, 90).contains(saving->geometry()));
+        QVERIFY(QRect(189, 209, 162, 122).contains(saving->geometry()));
         QVERIFY(saving->heightForWidth(saving->width()) <= saving->height());
         for (QWidget *other : Form2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (other != saving && !other->isWindow())
@@ -396,19 +396,28 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
 }
 
 // Nothing typed: six prepaid cards tie at 0, and the sentence names them all, whole, in its
-// place.
+// place; with my tariff too.
 void ResultsMarksTest::theSentenceFitsWithSixTied()
 {
-    Windows windows;
-    windows.ShowMain();
-    WithResults([] {
-        QLabel *const sentence = Saving();
-        QCOMPARE(sentence->text(),
-                 QStringLiteral("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“ (Eurotel), "
-                                "„Oskarta“ (Oskar), „Twist Standart“ a „Twist SMS“ (T-Mobile): "
-                                "0,00\u00A0Kč měsíčně."));
-        QVERIFY(sentence->heightForWidth(sentence->width()) <= sentence->height());
-    });
+    const QString tied = QStringLiteral("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“ "
+                                        "(Eurotel), „Oskarta“ (Oskar), „Twist Standart“ a „Twist "
+                                        "SMS“ (T-Mobile): 0,00\u00A0Kč měsíčně");
+    for (const QString &mine : {QString(), QStringLiteral("Er")}) {
+        WriteMyTariffSetting(mine);
+        Windows windows;
+        windows.ShowMain();
+        WithResults([&] {
+            QLabel *const sentence = Saving();
+            const QString saving =
+                QStringLiteral(", o 204,75\u00A0Kč měsíčně (2\u00A0457,00\u00A0Kč "
+                               "ročně) méně než váš tarif „Relax“.");
+            const QString whole = tied + (mine.isEmpty() ? QStringLiteral(".") : saving);
+            QCOMPARE(sentence->text(), whole);
+            QCOMPARE(Form2->accessibleDescription(), whole);
+            QVERIFY2(sentence->heightForWidth(sentence->width()) <= sentence->height(),
+                     qPrintable(mine));
+        });
+    }
 }
 
 // On a focused price, Shift+F1 shows the row's breakdown, and the menu opened from the keyboard
