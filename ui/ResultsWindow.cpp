@@ -546,7 +546,8 @@ void TForm2::MakeMenu()
         menu_->addSeparator();
         menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
     }
-    // The row's entries stay for the next opening only when it is over a row.
+    // The row the menu was opened over is forgotten once it closes: queued, since an entry's
+    // action runs after the closing.
     connect(menu_, &QMenu::aboutToHide, this, [this] {
         QMetaObject::invokeMethod(
             this, [this] { menuRow_.reset(); }, Qt::QueuedConnection);
