@@ -1,6 +1,7 @@
 #include "cli/Formats.h"
 
 #include "platform/Conversions.h"
+#include "report/Captions.h"
 #include "report/Csv.h"
 #include "report/ResultTexts.h"
 #include "report/TariffKinds.h"
@@ -192,6 +193,8 @@ void WriteTable(Output &out, const CliReport &report)
             else
                 TextCell(out, table.ShownText(column.what, position, decimal), column.layout);
         }
+        if (report.myPosition == position)
+            out << "  ← " << LowerFirst(MineMark());
         out << '\n';
     }
     if (report.myPosition) {

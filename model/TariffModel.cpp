@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 TariffModel::TariffModel(const QString &fileName) : iniFile_(std::make_unique<TIniFile>(fileName))
@@ -25,7 +26,7 @@ void TariffModel::SetDefaultRates()
     } catch (const FileError &error) {
         // The start goes on with the built-in rates; the user hears why the file stays as it is.
         startProblem_ = TariffStartProblem{TariffStartProblem::Kind::RestoreNotSaved, error};
-        rates_ = DefaultRateTable();
+        RefuseRestore();
     }
     if (unreadable)
         startProblem_ = TariffStartProblem{TariffStartProblem::Kind::Unreadable, *unreadable};
@@ -52,8 +53,36 @@ void TariffModel::LoadRates()
 {
     // A faulty file never stops a calculation: back to the defaults, silently.
     std::optional<FileError> unreadable;
-    if (!OverlayFileRates(unreadable))
+    if (OverlayFileRates(unreadable)) {
+        restoreRefused_ = false;
+        return;
+    }
+    try {
         RestoreDefaults();
+        restoreRefused_ = false;
+    } catch (const FileError &error) {
+        // A file or folder that takes no write (read-only) stops nothing either: the built-in
+        // rates are in force, and the user hears it once, until a load or a restore works
+        // again. The restore is tried at each load, so it is written once the file takes it.
+        const bool told = restoreRefused_;
+        RefuseRestore();
+        if (!told)
+            untoldProblem_ = TariffStartProblem{TariffStartProblem::Kind::RestoreNotSaved, error};
+    }
+}
+
+void TariffModel::RefuseRestore()
+{
+    restoreRefused_ = true;
+    ratesSaved_ = 0;
+    rates_ = DefaultRateTable();
+    if (ratesChanged_)
+        ratesChanged_();
+}
+
+std::optional<TariffStartProblem> TariffModel::TakeUntoldProblem()
+{
+    return std::exchange(untoldProblem_, std::nullopt);
 }
 
 void TariffModel::SaveRates(std::span<const QString, RateCount> fieldTexts)

@@ -59,9 +59,14 @@ public:
         return startProblem_;
     }
     // Overlays the file's rates when its flag is 1. A stored text that is no number restores
-    // the defaults silently (as RestoreDefaults does); only a failed write of that restore
-    // leaves here, as FileError. An unchanged file is not read again (TIniFile::ReadShared).
+    // the defaults silently (as RestoreDefaults does); when that restore cannot be written (a
+    // read-only file or folder) the defaults are in force all the same, nothing leaves here,
+    // and the failure waits in TakeUntoldProblem (the start's own is StartProblem), once until
+    // a load or a restore works again. An unchanged file is not read again
+    // (TIniFile::ReadShared).
     void LoadRates();
+    // A restore that LoadRates could not write, once: none after it has been taken.
+    [[nodiscard]] std::optional<TariffStartProblem> TakeUntoldProblem();
     // The file side of a save: flag "1" and the 330 field texts in field order, as typed,
     // written as one replacement of the file. A failed write raises FileError.
     void SaveRates(std::span<const QString, RateCount> fieldTexts);
@@ -83,6 +88,8 @@ private:
     // The file's rates overlaid (false: a restore of the defaults is due); an unreadable file
     // is told in `unreadable`.
     [[nodiscard]] bool OverlayFileRates(std::optional<FileError> &unreadable);
+    // The restore of the defaults could not be written: the defaults in force all the same.
+    void RefuseRestore();
 
     RateTable rates_{};
     int ratesSaved_ = 0;
@@ -91,5 +98,7 @@ private:
     std::shared_ptr<const IniText> loadedText_;
     std::unique_ptr<StoredRates> stored_;
     std::optional<TariffStartProblem> startProblem_;
+    std::optional<TariffStartProblem> untoldProblem_;
+    bool restoreRefused_ = false; // the last restore could not be written, and was told
     std::function<void()> ratesChanged_;
 };

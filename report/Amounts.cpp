@@ -1,10 +1,12 @@
 #include "report/Amounts.h"
 
 #include "platform/Conversions.h"
+#include "report/Ranking.h"
 
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,7 +29,12 @@ QString GroupedNumber(double value)
     return text;
 }
 
-QString MoneyNumber(double value, QChar decimal)
+namespace
+{
+
+// The digits of |value| rounded to haléře, the last two the haléře ("1023083" for 10230.825);
+// none for a value the 15 digits show only with an exponent, or no number at all.
+std::optional<std::string> HalereDigits(double value)
 {
     // The 15 significant digits the windows show, rounded in decimal: the binary nearest to
     // 10230.825 lies below it, and rounding it would give ",82" where a reader expects ",83".
@@ -38,17 +45,14 @@ QString MoneyNumber(double value, QChar decimal)
                                           std::fabs(value), std::chars_format::general, 15)
                                 .ptr;
     const std::string_view text(digits.data(), static_cast<std::size_t>(end - digits.data()));
-    if (!std::isfinite(value) || text.find('e') != std::string_view::npos) {
-        if (std::fabs(value) < 0.005) // too small for a haléř: no sign either
-            return QStringLiteral("0") + decimal + QStringLiteral("00");
-        return GroupedNumber(value);
-    }
+    if (!std::isfinite(value) || text.find('e') != std::string_view::npos)
+        return std::nullopt;
     const std::size_t point = std::min(text.find('.'), text.size());
     std::string whole(text.substr(0, point));
     std::string fraction(point < text.size() ? text.substr(point + 1) : std::string_view());
     const bool up = fraction.size() > 2 && fraction[2] >= '5';
     fraction.resize(2, '0');
-    std::string cents = whole + fraction; // all digits, the last two the haléře
+    std::string cents = whole + fraction;
     if (up) {
         std::size_t at = cents.size();
         while (at > 0 && cents[at - 1] == '9')
@@ -58,11 +62,41 @@ QString MoneyNumber(double value, QChar decimal)
         else
             ++cents[at - 1];
     }
-    const bool zero = cents.find_first_not_of('0') == std::string::npos;
-    QString result = QString::fromLatin1(cents.data(), static_cast<qsizetype>(cents.size() - 2));
+    return cents;
+}
+
+} // namespace
+
+double ToHalere(double value)
+{
+    const auto cents = HalereDigits(value);
+    if (!cents)
+        return std::fabs(value) < 0.005 ? 0.0 : value;
+    const std::string text =
+        cents->substr(0, cents->size() - 2) + '.' + cents->substr(cents->size() - 2);
+    double rounded = 0;
+    std::from_chars(text.data(), text.data() + text.size(), rounded);
+    return value < 0 ? -rounded : rounded;
+}
+
+double ShownDifference(double amount, double other)
+{
+    return Difference(ToHalere(amount), ToHalere(other));
+}
+
+QString MoneyNumber(double value, QChar decimal)
+{
+    const auto cents = HalereDigits(value);
+    if (!cents) {
+        if (std::fabs(value) < 0.005) // too small for a haléř: no sign either
+            return QStringLiteral("0") + decimal + QStringLiteral("00");
+        return GroupedNumber(value);
+    }
+    const bool zero = cents->find_first_not_of('0') == std::string::npos;
+    QString result = QString::fromLatin1(cents->data(), static_cast<qsizetype>(cents->size() - 2));
     for (qsizetype at = result.size() - 3; at > 0; at -= 3)
         result.insert(at, QChar(0xA0));
-    result += decimal + QString::fromLatin1(cents.data() + cents.size() - 2, 2);
+    result += decimal + QString::fromLatin1(cents->data() + cents->size() - 2, 2);
     return value < 0 && !zero ? QChar(0x2212) + result : result;
 }
 

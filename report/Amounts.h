@@ -18,5 +18,11 @@
 // decimal separator (the windows' by default; the command line's table passes '.').
 [[nodiscard]] QString MoneyNumber(double value, QChar decimal);
 [[nodiscard]] QString MoneyNumber(double value);
+// A sum of money as MoneyNumber shows it: rounded to haléře.
+[[nodiscard]] double ToHalere(double value);
+// The difference of two sums as they are shown, each rounded to haléře first, so that a
+// difference shown beside the sums is what the reader gets by subtracting them (25 819,274 −
+// 12 329,784 shows 25 819,27 − 12 329,78 = 13 489,49, not 13 489,50).
+[[nodiscard]] double ShownDifference(double amount, double other);
 // "10 230,83 Kč": MoneyNumber with the currency after a non-breaking space.
 [[nodiscard]] QString MoneyText(double value);

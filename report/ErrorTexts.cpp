@@ -5,6 +5,8 @@
 #include "platform/FileError.h"
 #include "report/TariffFileTexts.h"
 
+#include <cerrno>
+
 QString ErrorText(const Exception &error)
 {
     if (const auto *price = dynamic_cast<const PriceOutOfRange *>(&error))
@@ -13,4 +15,21 @@ QString ErrorText(const Exception &error)
     if (const auto *file = dynamic_cast<const FileError *>(&error))
         return TariffFileMessage(*file);
     return error.Message();
+}
+
+QString WriteFailureReason(int systemError)
+{
+    switch (systemError) {
+    case EFBIG:
+        return QStringLiteral("soubor by byl větší, než systém tomuto programu dovoluje (limit "
+                              "velikosti souborů)");
+    case ENOSPC:
+        return QStringLiteral("na disku není dost místa");
+    case EDQUOT:
+        return QStringLiteral("je vyčerpána vaše disková kvóta");
+    case EROFS:
+        return QStringLiteral("disk je připojen jen pro čtení");
+    default:
+        return SystemErrorText(systemError);
+    }
 }

@@ -82,16 +82,46 @@ QString MyTariffDifferenceText(const Summary &summary, std::size_t position, std
 namespace
 {
 
-QString MineIsCheapestText(const TariffLine &mine)
+// „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“; with `operators` the last of each operator's
+// run followed by its operator: „Go Quatro“, „Go Fun“ (Eurotel) a „Na zisk“ (Oskar).
+QString NamesOf(const std::vector<const TariffLine *> &lines, const TariffLine *mine,
+                bool operators = false)
 {
-    return QStringLiteral("Váš tarif %1 je nejlevnější.").arg(Utf8(mine.tariff->name));
+    QStringList names;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Tariff &tariff = *lines[i]->tariff;
+        const bool lastOfOperator = i + 1 == lines.size() || lines[i + 1]->tariff->op != tariff.op;
+        names << (lines[i] == mine ? QStringLiteral("váš tarif ") : QString()) +
+                     Quoted(Utf8(tariff.name)) +
+                     (operators && lastOfOperator
+                          ? QStringLiteral(" (%1)").arg(Utf8(InfoOf(tariff.op).name))
+                          : QString());
+    }
+    return Enumeration(names);
 }
 
-// "Go Quatro ušetří oproti tarifu Relax " and the amounts.
+// The cheapest ranked lines, in display order (every one when all cost the same).
+std::vector<const TariffLine *> CheapestLines(const Summary &summary)
+{
+    std::vector<const TariffLine *> cheapest;
+    for (std::size_t i = 0; i < summary.ranking.count; ++i) {
+        const TariffLine &line = summary.lines[summary.ranking.order[i]];
+        if (summary.ranking.allEqual || line.rank == 1)
+            cheapest.push_back(&line);
+    }
+    return cheapest;
+}
+
+QString MineIsCheapestText(const TariffLine &mine)
+{
+    return QStringLiteral("Váš tarif %1 je nejlevnější.").arg(Quoted(Utf8(mine.tariff->name)));
+}
+
+// "„Go Quatro“ ušetří oproti tarifu „Relax“ " and the amounts.
 QString SavingSentence(const TariffLine &cheapest, const TariffLine &mine, const QString &amounts)
 {
     return QStringLiteral("%1 ušetří oproti tarifu %2 %3")
-        .arg(Utf8(cheapest.tariff->name), Utf8(mine.tariff->name), amounts);
+        .arg(Quoted(Utf8(cheapest.tariff->name)), Quoted(Utf8(mine.tariff->name)), amounts);
 }
 
 QString PerMonthAndYear(const QString &monthly, const QString &yearly)
@@ -101,17 +131,25 @@ QString PerMonthAndYear(const QString &monthly, const QString &yearly)
 
 } // namespace
 
-QString SavingText(const Summary &summary, std::size_t myPosition)
+QString ResultsSentence(const Summary &summary, std::optional<std::size_t> myPosition)
 {
-    const TariffLine &mine = summary.lines[myPosition];
-    const TariffLine &cheapest = summary.lines[summary.ranking.Cheapest()];
-    if (mine.rank == 1)
-        return MineIsCheapestText(mine);
-    const double monthly = Difference(mine.price, cheapest.price);
-    return SavingSentence(
-        cheapest, mine,
-        PerMonthAndYear(GroupedNumber(monthly),
-                        GroupedNumber(Difference(12 * mine.price, 12 * cheapest.price))));
+    const TariffLine *const mine = myPosition ? &summary.lines[*myPosition] : nullptr;
+    const std::vector<const TariffLine *> cheapest = CheapestLines(summary);
+    const double price = cheapest.front()->price;
+    const QString monthly = MoneyText(price) + QStringLiteral(" měsíčně");
+    if (summary.ranking.allEqual && cheapest.size() > 1)
+        return QStringLiteral("Všechny tarify stojí stejně: %1.").arg(monthly);
+    QString text = QStringLiteral("%1 %2: %3")
+                       .arg(cheapest.size() == 1 ? QStringLiteral("Nejlevnější je")
+                                                 : QStringLiteral("Nejlevnější jsou"),
+                            NamesOf(cheapest, mine, true), monthly);
+    if (mine && std::find(cheapest.begin(), cheapest.end(), mine) == cheapest.end()) {
+        const double saving = ShownDifference(mine->price, price);
+        text +=
+            QStringLiteral(", o %1 měsíčně (%2 ročně) méně než váš tarif %3")
+                .arg(MoneyText(saving), MoneyText(12 * saving), Quoted(Utf8(mine->tariff->name)));
+    }
+    return text + QLatin1Char('.');
 }
 
 QString MoneySavingText(const Summary &summary, std::size_t myPosition,
@@ -119,61 +157,44 @@ QString MoneySavingText(const Summary &summary, std::size_t myPosition,
 {
     const TariffLine &mine = summary.lines[myPosition];
     const TariffLine &cheapest = summary.lines[summary.ranking.Cheapest()];
+    const QString otherKind =
+        mine.ranked
+            ? QString()
+            : QStringLiteral("Váš tarif %1 je jiného druhu (%2) a v tabulce není. ")
+                  .arg(Quoted(Utf8(mine.tariff->name)), LowerFirst(KindName(mine.tariff->kind)));
     if (!(cheapest.price < mine.price))
         return mine.ranked ? MineIsCheapestText(mine)
-                           : QStringLiteral("Žádný zobrazený tarif není levnější než váš tarif %1.")
-                                 .arg(Utf8(mine.tariff->name));
-    const double saving = Difference(mine.price, cheapest.price);
+                           : otherKind + QStringLiteral("Žádný zobrazený tarif není levnější.");
+    const double saving = ShownDifference(mine.price, cheapest.price);
     if (bills)
-        return SavingSentence(cheapest, mine,
-                              QStringLiteral("%1\u00A0Kč za %2 vyúčtování")
-                                  .arg(MoneyNumber(saving, decimal))
-                                  .arg(*bills));
-    return SavingSentence(
-        cheapest, mine,
-        PerMonthAndYear(MoneyNumber(saving, decimal),
-                        MoneyNumber(Difference(12 * mine.price, 12 * cheapest.price), decimal)));
-}
-
-QString CheapestText(const Summary &summary)
-{
-    const TariffLine &first = summary.lines[summary.ranking.Cheapest()];
-    if (summary.ranking.allEqual)
-        return QStringLiteral("Všechny tarify stojí stejně: %1.").arg(AmountText(first.price));
-    QStringList names;
-    for (const TariffLine &line : summary.lines) {
-        if (line.cheapest)
-            names << Utf8(line.tariff->name);
-    }
-    return (names.size() == 1 ? QStringLiteral("Nejlevnější je %1: %2.")
-                              : QStringLiteral("Nejlevnější jsou %1: %2."))
-        .arg(Enumeration(names), AmountText(first.price));
+        return otherKind + SavingSentence(cheapest, mine,
+                                          QStringLiteral("%1\u00A0Kč za %2 vyúčtování")
+                                              .arg(MoneyNumber(saving, decimal))
+                                              .arg(*bills));
+    return otherKind + SavingSentence(cheapest, mine,
+                                      PerMonthAndYear(MoneyNumber(saving, decimal),
+                                                      MoneyNumber(12 * saving, decimal)));
 }
 
 namespace
 {
 
-// „Go Quatro“, „Go Fun“ a váš tarif „Twist SMS“
-QString NamesOf(const std::vector<const TariffLine *> &lines, const TariffLine *mine)
-{
-    QStringList names;
-    for (const TariffLine *line : lines)
-        names << (line == mine ? QStringLiteral("váš tarif ") : QString()) +
-                     Quoted(Utf8(line->tariff->name));
-    const QString last = names.takeLast();
-    return names.isEmpty() ? last : names.join(QStringLiteral(", ")) + QStringLiteral(" a ") + last;
-}
-
-// ", o 9 631,24 Kč méně než váš tarif „Relax“" against a tariff not among the cheapest shown.
-QString AgainstMine(double cheapest, const TariffLine &mine)
+// ", o 9 631,24 Kč méně než váš tarif „Relax“ (802,60 Kč měsíčně)" against a tariff not among
+// the cheapest shown: the difference of the totals as shown, and a bill's share of it.
+QString AgainstMine(double cheapest, const TariffLine &mine, std::size_t billCount)
 {
     const QString name = Quoted(Utf8(mine.tariff->name));
-    if (mine.price == cheapest)
+    const double difference = ShownDifference(mine.price, cheapest);
+    if (difference == 0)
         return QStringLiteral(", stejně jako váš tarif %1").arg(name);
-    const bool less = cheapest < mine.price;
-    return QStringLiteral(", o %1 %2 než váš tarif %3")
-        .arg(MoneyText(less ? Difference(mine.price, cheapest) : Difference(cheapest, mine.price)),
-             less ? QStringLiteral("méně") : QStringLiteral("více"), name);
+    const double amount = std::fabs(difference);
+    QString text = QStringLiteral(", o %1 %2 než váš tarif %3")
+                       .arg(MoneyText(amount),
+                            difference > 0 ? QStringLiteral("méně") : QStringLiteral("více"), name);
+    if (billCount > 1)
+        text +=
+            QStringLiteral(" (%1 měsíčně)").arg(MoneyText(amount / static_cast<double>(billCount)));
+    return text;
 }
 
 } // namespace
@@ -184,12 +205,7 @@ QString BillsSummaryText(const Summary &totals, std::size_t billCount,
     if (billCount == 0)
         return {};
     const TariffLine *const mine = myPosition ? &totals.lines[*myPosition] : nullptr;
-    std::vector<const TariffLine *> cheapest;
-    for (std::size_t i = 0; i < totals.ranking.count; ++i) {
-        const TariffLine &line = totals.lines[totals.ranking.order[i]];
-        if (totals.ranking.allEqual || line.rank == 1)
-            cheapest.push_back(&line);
-    }
+    const std::vector<const TariffLine *> cheapest = CheapestLines(totals);
     const double total = cheapest.front()->price;
     const QString count = QStringLiteral("za %1 vyúčtování").arg(billCount);
     QString text;
@@ -212,8 +228,34 @@ QString BillsSummaryText(const Summary &totals, std::size_t billCount,
         text += QStringLiteral(" (průměrně %1 měsíčně)")
                     .arg(MoneyText(total / static_cast<double>(billCount)));
     if (mine && std::find(cheapest.begin(), cheapest.end(), mine) == cheapest.end())
-        text += AgainstMine(total, *mine);
+        text += AgainstMine(total, *mine, billCount);
     return text + QLatin1Char('.');
+}
+
+std::size_t MonthsCheapest(const Summary &totals, const BillsPrices &bills, std::size_t position)
+{
+    std::size_t months = 0;
+    for (std::size_t bill = 0; bill < bills.Count(); ++bill) {
+        const double price = bills.Price(bill, position);
+        bool cheapest = true;
+        for (std::size_t i = 0; i < totals.ranking.count && cheapest; ++i)
+            cheapest = !(bills.Price(bill, totals.ranking.order[i]) < price);
+        months += cheapest ? 1 : 0;
+    }
+    return months;
+}
+
+QString BillsSummaryText(const Summary &totals, const BillsPrices &bills,
+                         std::optional<std::size_t> myPosition, std::optional<TariffKind> kind)
+{
+    QString text = BillsSummaryText(totals, bills.Count(), myPosition, kind);
+    const std::vector<const TariffLine *> cheapest = CheapestLines(totals);
+    if (bills.Count() < 2 || cheapest.size() != 1)
+        return text;
+    const auto position = static_cast<std::size_t>(cheapest.front() - totals.lines.data());
+    return text + QStringLiteral(" Nejlevnější byl v %1 z %2 měsíců.")
+                      .arg(MonthsCheapest(totals, bills, position))
+                      .arg(bills.Count());
 }
 
 namespace

@@ -2,6 +2,7 @@
 
 #include "model/Calculation.h"
 #include "report/Amounts.h"
+#include "report/BillsPrices.h"
 #include "report/Ranking.h"
 
 #include <QString>
@@ -29,22 +30,22 @@
 [[nodiscard]] QString MyTariffDifferenceText(const Summary &summary, std::size_t position,
                                              std::size_t myPosition);
 
-// What the results say of my tariff, as one sentence:
-// "Go Quatro ušetří oproti tarifu Relax 226,63 Kč měsíčně, 2 719,56 Kč ročně", or
-// "Váš tarif Relax je nejlevnější." when nothing is cheaper.
-[[nodiscard]] QString SavingText(const Summary &summary, std::size_t myPosition);
+// What the results come to, in one sentence: the cheapest (every one of them when tied, with
+// their operators) and its price as money, and with my tariff chosen what the cheapest saves
+// against it, per month and per year, from the prices as shown: "Nejlevnější je „Na zisk“
+// (Oskar): 844,30 Kč měsíčně, o 916,31 Kč měsíčně (10 995,72 Kč ročně) méně než váš tarif
+// „Relax“." "Všechny tarify stojí stejně: 0,00 Kč měsíčně." when nothing is cheaper.
+[[nodiscard]] QString ResultsSentence(const Summary &summary,
+                                      std::optional<std::size_t> myPosition);
 
-// The cheapest in one sentence: "Nejlevnější je Go Quatro: 409,3 Kč.", with ties "Nejlevnější
-// jsou Go Original a Go Fun: 0 Kč.", and "Všechny tarify stojí stejně: 0 Kč." when nothing is
-// cheaper than anything else.
-[[nodiscard]] QString CheapestText(const Summary &summary);
-
-// The same sentence with the amounts as money (MoneyNumber in `decimal`), as the command line's
-// table ends: per month and per year for one month's usage ("Go Quatro ušetří oproti tarifu
-// Relax 226.63 Kč měsíčně, 2 719.56 Kč ročně"), or for the period of a number of bills ("Na zisk
-// ušetří oproti tarifu Relax 9 631,24 Kč za 12 vyúčtování"). When no ranked tariff is cheaper:
-// "Váš tarif Relax je nejlevnější." if my tariff is ranked, else (one kind alone, mine of the
-// other) "Žádný zobrazený tarif není levnější než váš tarif Relax."
+// What the cheapest saves against my tariff, as the command line's table ends, the amounts as
+// money (MoneyNumber in `decimal`) made from the prices as shown: per month and per year for one
+// month's usage ("„Go Quatro“ ušetří oproti tarifu „Relax“ 226.63 Kč měsíčně, 2 719.56 Kč
+// ročně"), or for the period of a number of bills ("„Na zisk“ ušetří oproti tarifu „Relax“
+// 9 631,24 Kč za 12 vyúčtování"). "Váš tarif „Relax“ je nejlevnější." when nothing ranked is
+// cheaper. With one kind alone and mine of the other, the sentence first says so ("Váš tarif
+// „Relax“ je jiného druhu (paušál) a v tabulce není.") and still gives the saving, or says that
+// no tariff shown is cheaper.
 [[nodiscard]] QString MoneySavingText(const Summary &summary, std::size_t myPosition,
                                       std::optional<std::size_t> bills, QChar decimal);
 
@@ -52,10 +53,19 @@
 // when one kind is shown alone; every one of them when tied), its total, its average a bill
 // (with more than one bill) and, with my tariff chosen, what it saves against mine:
 // "Nejlevnější za 12 vyúčtování je „Na zisk“: 10 230,83 Kč (průměrně 852,57 Kč měsíčně),
-// o 9 631,24 Kč méně než váš tarif „Relax“." Empty for no bills.
+// o 9 631,24 Kč méně než váš tarif „Relax“ (802,60 Kč měsíčně)." The saving is the difference
+// of the totals as shown. Empty for no bills.
 [[nodiscard]] QString BillsSummaryText(const Summary &totals, std::size_t billCount,
                                        std::optional<std::size_t> myPosition,
                                        std::optional<TariffKind> kind);
+// The same with the bills themselves: with more than one bill and one cheapest, how often it
+// was the cheapest of the tariffs shown (tied counts): "… Nejlevnější byl v 9 z 12 měsíců."
+[[nodiscard]] QString BillsSummaryText(const Summary &totals, const BillsPrices &bills,
+                                       std::optional<std::size_t> myPosition,
+                                       std::optional<TariffKind> kind);
+// In how many bills the tariff at `position` cost no more than any tariff ranked in `totals`.
+[[nodiscard]] std::size_t MonthsCheapest(const Summary &totals, const BillsPrices &bills,
+                                         std::size_t position);
 
 // The tooltip of a tariff in the results window: its rank, the difference to the cheapest and
 // to my tariff (when one is chosen), the breakdown and the tariff's kind, one per line.

@@ -205,7 +205,9 @@ bool TariffTable::IsAmount(TableColumn column)
 
 bool TariffTable::IsMoney(TableColumn column) const
 {
-    return bills_ && IsAmount(column) && column != C::Bill;
+    if (!IsAmount(column) || column == C::Bill)
+        return false;
+    return bills_ || column != C::Price;
 }
 
 double TariffTable::Value(TableColumn column, std::size_t position) const
@@ -261,11 +263,32 @@ QString TariffTable::MachineText(TableColumn column, std::size_t position) const
     return Text(column, position);
 }
 
+double TariffTable::ShownValue(TableColumn column, std::size_t position) const
+{
+    if (!IsMoney(column))
+        return Value(column, position);
+    const double price = summary_->lines[position].price;
+    const double mine = myPosition_ ? summary_->lines[*myPosition_].price : 0;
+    const double cheapest = summary_->lines[summary_->ranking.Cheapest()].price;
+    switch (column) {
+    case C::Difference:
+        return ShownDifference(price, cheapest);
+    case C::MyDifference:
+        return myPosition_ ? ShownDifference(price, mine) : 0;
+    case C::Saving:
+        return myPosition_ && cheapest < mine ? ShownDifference(mine, cheapest) : 0;
+    case C::YearSaving:
+        return myPosition_ && cheapest < mine ? 12 * ShownDifference(mine, cheapest) : 0;
+    default:
+        return ToHalere(Value(column, position));
+    }
+}
+
 QString TariffTable::ShownText(TableColumn column, std::size_t position, QChar decimal) const
 {
     if (!IsAmount(column))
         return Text(column, position);
-    const double value = Value(column, position);
+    const double value = ShownValue(column, position);
     return IsMoney(column) ? MoneyNumber(value, decimal) : PriceText(value, decimal);
 }
 

@@ -102,9 +102,13 @@ public:
     [[nodiscard]] QString Text(TableColumn column, std::size_t position) const;
     // Whether a column holds amounts rather than words.
     [[nodiscard]] static bool IsAmount(TableColumn column);
-    // Whether an amount column shows money: a sum over bills or a difference of sums, read
+    // Whether an amount column shows money: a sum over bills or any difference or saving, read
     // rounded to haléře (MoneyNumber); one month's price reads as the windows show a price.
     [[nodiscard]] bool IsMoney(TableColumn column) const;
+    // The value of an amount column as people read it: a difference or saving shown as money is
+    // the difference of the amounts as shown (ShownDifference), so the figures beside each
+    // other add up; files and other programs get Value, exact.
+    [[nodiscard]] double ShownValue(TableColumn column, std::size_t position) const;
 
     // The text of a column of words for other programs: a kind's key ("pausal") rather than
     // its name, the rest as Text.

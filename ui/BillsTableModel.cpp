@@ -1,6 +1,7 @@
 #include "ui/BillsTableModel.h"
 
 #include "platform/Conversions.h"
+#include "report/Amounts.h"
 #include "report/TariffKinds.h"
 
 #include <QApplication>
@@ -195,17 +196,9 @@ QVariant BillsTable::Data(int row, int column, int role) const
     const bool mine = myPosition_ == position;
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::AccessibleTextRole: {
-        const TariffTable table = Table();
-        const QString text = shown == TableColumn::Bill
-                                 ? FloatToStr(table.BillValue(
-                                       static_cast<std::size_t>(slot - FirstBillSlot), position))
-                                 : table.ShownText(shown, position, DecimalSeparator());
-        // A screen reader hears each amount with its currency.
-        return role == Qt::AccessibleTextRole && TariffTable::IsAmount(shown)
-                   ? text + QStringLiteral("\u00A0Kč")
-                   : text;
-    }
+        return ShownText(shown, slot, position);
+    case Qt::AccessibleTextRole:
+        return AccessibleText(shown, slot, position);
     case Qt::TextAlignmentRole:
         return QVariant::fromValue(AlignedLeft(shown) ? Qt::AlignLeft | Qt::AlignVCenter
                                                       : Qt::AlignRight | Qt::AlignVCenter);
@@ -234,6 +227,33 @@ QVariant BillsTable::Data(int row, int column, int role) const
     default:
         return {};
     }
+}
+
+QString BillsTable::ShownText(TableColumn shown, int slot, std::size_t position) const
+{
+    const TariffTable table = Table();
+    return shown == TableColumn::Bill
+               ? FloatToStr(
+                     table.BillValue(static_cast<std::size_t>(slot - FirstBillSlot), position))
+               : table.ShownText(shown, position, DecimalSeparator());
+}
+
+// A screen reader hears each amount with its currency, a bill's price with whose and which it
+// is ("Relax, leden: 1 760,61 Kč": the bills' part has no column of names to hear it from), and
+// the rank among how many.
+QString BillsTable::AccessibleText(TableColumn shown, int slot, std::size_t position) const
+{
+    const TariffLine &line = totals_.lines[position];
+    if (shown == TableColumn::Rank)
+        return QStringLiteral("%1. nejlevnější z %2").arg(line.rank).arg(totals_.ranking.count);
+    if (!TariffTable::IsAmount(shown))
+        return ShownText(shown, slot, position);
+    if (shown != TableColumn::Bill)
+        return ShownText(shown, slot, position) + QStringLiteral("\u00A0Kč");
+    const auto bill = static_cast<std::size_t>(slot - FirstBillSlot);
+    return QStringLiteral("%1, %2: %3\u00A0Kč")
+        .arg(Utf8(line.tariff->name), prices_.Label(bill),
+             GroupedNumber(prices_.Price(bill, position)));
 }
 
 QVariant BillsTable::ColumnHeader(int column, int role) const

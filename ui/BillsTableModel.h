@@ -20,9 +20,10 @@ struct Tariff;
 // It hands the leading columns and the bills to two views as two models (Leading() and Bills()),
 // so the leading columns stay in view while the bills scroll. Nothing is kept as text: a cell's
 // text is made when a view asks for it. Sums are money (MoneyNumber), a bill's price is shown as
-// the results window shows a price; a screen reader hears each amount with "Kč" and the rank as
-// each row's header. The cheapest rows, each operator's cheapest and my tariff are marked as in
-// the results window and told in the rows' accessible descriptions.
+// the results window shows a price; a screen reader hears each amount with "Kč", a bill's price
+// with its tariff and its bill, and the rank among how many (also each row's header). The cheapest
+// rows, each operator's cheapest and my tariff are marked as in the results window and told in the
+// rows' accessible descriptions.
 class BillsTable : public QObject
 {
     Q_OBJECT
@@ -74,6 +75,9 @@ private:
     [[nodiscard]] bool Less(int slot, std::size_t a, std::size_t b) const;
     // The table's rows and columns as every front end describes them.
     [[nodiscard]] TariffTable Table() const;
+    // A cell's text as shown, and as a screen reader hears it.
+    [[nodiscard]] QString ShownText(TableColumn shown, int slot, std::size_t position) const;
+    [[nodiscard]] QString AccessibleText(TableColumn shown, int slot, std::size_t position) const;
 
     BillsPrices prices_;
     Summary totals_;

@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSizeGrip>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -54,6 +55,18 @@ const std::array<std::optional<TariffKind>, 3> KindChoices = {std::nullopt, Tari
 // The least and the most of the screen the window opens with.
 constexpr QSize LeastSize(480, 320);
 constexpr int ScreenShare = 9; // tenths of the available screen, at most
+
+// The selected rows (where the keyboard is) in a grey of their own: the highlight's colour marks
+// the cheapest rows, as in the results window.
+void DrawSelectionApart(QTableView &view)
+{
+    QPalette palette = view.palette();
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, palette.color(group, QPalette::Mid));
+        palette.setColor(group, QPalette::HighlightedText, palette.color(group, QPalette::Text));
+    }
+    view.setPalette(palette);
+}
 
 QString CannotRead(const QString &path, const QString &reason)
 {
@@ -131,6 +144,8 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     setObjectName(QStringLiteral("BillsWindow"));
     setWindowTitle(QStringLiteral("Vyúčtování"));
     setSizeGripEnabled(true);
+    if (auto *grip = findChild<QSizeGrip *>()) // else heard as a nameless object
+        grip->setAccessibleName(QStringLiteral("Změna velikosti okna"));
 
     summary_->setObjectName(QStringLiteral("BillsSummary"));
     summary_->setWordWrap(true);
@@ -159,6 +174,8 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     bills_->setObjectName(QStringLiteral("BillsMonths"));
     bills_->setAccessibleName(QStringLiteral("Ceny tarifů za jednotlivá vyúčtování"));
     bills_->setModel(table_->Bills());
+    DrawSelectionApart(*leading_);
+    DrawSelectionApart(*bills_);
     for (QTableView *view : {leading_, bills_}) {
         view->setSortingEnabled(true);
         view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -281,7 +298,7 @@ void BillsWindow::Open(const QString &path)
     std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
     if (!file)
         throw Exception(CannotRead(path, SystemErrorText(errno)));
-    tariffModel_.LoadRates();
+    LoadRatesAndTell(tariffModel_, this);
     QStringList notes;
     BillsPrices prices;
     try {
@@ -326,8 +343,8 @@ void BillsWindow::ShowKind(std::optional<TariffKind> kind)
 // The sentence and the chart follow the table.
 void BillsWindow::ShowTexts()
 {
-    summary_->setText(BillsSummaryText(table_->Totals(), table_->Prices().Count(),
-                                       table_->MyPosition(), table_->Kind()));
+    summary_->setText(
+        BillsSummaryText(table_->Totals(), table_->Prices(), table_->MyPosition(), table_->Kind()));
     ChartAgain();
 }
 
@@ -475,11 +492,45 @@ void BillsWindow::SetSaveDialog(SaveDialog saveDialog)
         chart_->SetSaveDialog(saveDialog_ ? saveDialog_ : PlatformSaveDialog());
 }
 
+// Over a row of the table (by the mouse, or from the keyboard on the current row), the menu
+// starts as the results window's does: "Toto je můj tarif" for that row's tariff.
 void BillsWindow::contextMenuEvent(QContextMenuEvent *event)
 {
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("BillsMenu"));
+    const Tariff *const tariff = TariffAt(event);
+    if (tariff) {
+        QAction *mine = menu.addAction(QStringLiteral("Toto je můj tarif"));
+        mine->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
+        mine->setCheckable(true);
+        mine->setChecked(myTariff_.Get() == tariff);
+        connect(mine, &QAction::triggered, this,
+                [this, tariff](bool checked) { myTariff_.Set(checked ? tariff : nullptr); });
+        menu.addSeparator();
+    }
     for (QAction *action : actions_)
         menu.addAction(action);
-    menu.exec(event->globalPos());
+    menu.addSeparator();
+    menu.addMenu(NewMyTariffMenu(myTariff_, &menu));
+    const QWidget *const focus = focusWidget();
+    menu.exec(event->reason() == QContextMenuEvent::Mouse || !focus
+                  ? event->globalPos()
+                  : focus->mapToGlobal(focus->rect().center()));
+}
+
+const Tariff *BillsWindow::TariffAt(const QContextMenuEvent *event) const
+{
+    for (const QTableView *view : {leading_, bills_}) {
+        QModelIndex index;
+        if (event->reason() == QContextMenuEvent::Mouse) {
+            const QPoint at = view->viewport()->mapFrom(this, event->pos());
+            if (view->viewport()->rect().contains(at))
+                index = view->indexAt(at);
+        } else if (view == focusWidget()) {
+            index = view->currentIndex();
+        }
+        if (index.isValid() && std::size_t(index.row()) < table_->Order().size())
+            return TariffsInDisplayOrder()[table_->Order()[std::size_t(index.row())]];
+    }
+    return nullptr;
 }

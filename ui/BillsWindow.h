@@ -12,6 +12,7 @@ class ChartWindow;
 class MyTariff;
 class QAction;
 class QComboBox;
+class QContextMenuEvent;
 class QLabel;
 class QTableView;
 class TariffModel;
@@ -60,6 +61,8 @@ private:
     void ShowTexts();
     void FitTable();
     [[nodiscard]] QStringList ChartTitle() const;
+    // The tariff of the row a context menu is opened over; none off the table.
+    [[nodiscard]] const Tariff *TariffAt(const QContextMenuEvent *event) const;
     void ChartAgain();
 
     TariffModel &tariffModel_;

@@ -449,17 +449,9 @@ void ChartPicture::Paint(QPainter &painter, const QRect &area, const QPalette &p
     painter.restore();
 }
 
-QString ChartDescription(const std::vector<ChartBar> &bars)
+QString ChartBarName(const ChartBar &bar)
 {
-    QStringList lines;
-    for (const ChartBar &bar : bars) {
-        QString line =
-            QStringLiteral("%1. %2 (%3): %4")
-                .arg(bar.rank)
-                .arg(bar.tariff, OperatorName(bar.op), bar.priceText + QStringLiteral("\u00A0Kč"));
-        for (const QString &mark : bar.marks)
-            line += QStringLiteral(", ") + mark;
-        lines << line;
-    }
-    return lines.join(QLatin1Char('\n'));
+    return QStringLiteral("%1. %2 (%3): %4")
+        .arg(bar.rank)
+        .arg(bar.tariff, OperatorName(bar.op), bar.priceText + QStringLiteral("\u00A0Kč"));
 }

@@ -95,6 +95,5 @@ private:
     std::unique_ptr<const ChartMeasures> measures_;
 };
 
-// What the chart shows in words, a line per bar: "1. Go Quatro (Eurotel): 409,3 Kč, Nejlevnější
-// tarif", then the other marks ("Nejlevnější u Oskaru", "Můj tarif").
-[[nodiscard]] QString ChartDescription(const std::vector<ChartBar> &bars);
+// A bar in words: "1. Go Quatro (Eurotel): 409,3 Kč".
+[[nodiscard]] QString ChartBarName(const ChartBar &bar);

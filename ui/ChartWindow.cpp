@@ -1,6 +1,7 @@
 #include "ui/ChartWindow.h"
 
 #include "report/UsageTexts.h"
+#include "ui/ChartView.h"
 #include "ui/ErrorReport.h"
 #include "ui/MyTariff.h"
 #include "ui/WholeFile.h"
@@ -22,58 +23,6 @@ namespace
 constexpr int ButtonsMargin = 10, BesideGap = 6;
 
 } // namespace
-
-class ChartView : public QWidget
-{
-public:
-    explicit ChartView(QWidget *parent) : QWidget(parent)
-    {
-        setObjectName(QStringLiteral("ChartView"));
-        setAccessibleName(QStringLiteral("Graf cen tarifů"));
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    }
-
-    [[nodiscard]] const ChartContent &Content() const { return content_; }
-    void Show(ChartContent content)
-    {
-        content_ = std::move(content);
-        picture_.reset();
-        setAccessibleDescription(ChartDescription(content_.bars));
-        updateGeometry(); // the least size follows the names, the prices and the title
-        update();
-    }
-    // Measured when first needed: a closed chart follows each calculation for next to nothing.
-    [[nodiscard]] const ChartPicture &Picture() const
-    {
-        if (!picture_)
-            picture_.emplace(content_, font());
-        return *picture_;
-    }
-
-    [[nodiscard]] QSize sizeHint() const override { return Picture().PreferredSize(); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return Picture().MinimumSize(); }
-
-    void Paint(QPainter &painter) const { Picture().Paint(painter, rect(), palette()); }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        Paint(painter);
-    }
-    void changeEvent(QEvent *event) override
-    {
-        if (event->type() == QEvent::FontChange) {
-            picture_.reset();
-            updateGeometry();
-        }
-        QWidget::changeEvent(event);
-    }
-
-private:
-    ChartContent content_;
-    mutable std::optional<ChartPicture> picture_;
-};
 
 QStringList CalculationChartTitle(const Calculation &calculation)
 {

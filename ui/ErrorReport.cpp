@@ -1,7 +1,9 @@
 #include "ui/ErrorReport.h"
 
+#include "model/TariffModel.h"
 #include "report/ApplicationName.h"
 #include "report/ErrorTexts.h"
+#include "report/TariffFileTexts.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -30,4 +32,11 @@ void ShowWarning(QWidget *owner, const QString &message)
 void ShowInputWarning(QWidget *owner)
 {
     ShowWarning(owner, QStringLiteral("Zadávejte pouze čísla"));
+}
+
+void LoadRatesAndTell(TariffModel &model, QWidget *owner)
+{
+    model.LoadRates();
+    if (const auto problem = model.TakeUntoldProblem())
+        ShowWarning(owner, ReportText(TariffFileStartText(*problem)));
 }

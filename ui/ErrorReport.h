@@ -6,6 +6,7 @@
 #include <utility>
 
 class QWidget;
+class TariffModel;
 
 // The text of the general error report: the message, with a full stop added when it is not
 // empty and its last character sorts after the full stop.
@@ -19,6 +20,11 @@ void ShowWarning(QWidget *owner, const QString &message);
 
 // "Zadávejte pouze čísla": ShowWarning's box, owned by the given window.
 void ShowInputWarning(QWidget *owner);
+
+// The rates in force for a calculation (TariffModel::LoadRates). A restore of the defaults
+// that the tariff file refused (read-only) stops nothing: it is told once, as a warning over
+// `owner`, and the built-in rates are used.
+void LoadRatesAndTell(TariffModel &model, QWidget *owner);
 
 // Runs an event handler so that no exception ever travels into Qt: an Exception goes to the
 // general error report, anything else is reported as an Exception with an empty message.

@@ -43,16 +43,16 @@ constexpr int BandlessColumn = 1;
 
 struct ButtonInfo {
     const char *name;
-    const char *caption;
+    const char *caption; // "&" before the letter that Alt presses it with (drawn underlined)
     void (TForm1::*handler)(QObject *);
 };
 // Top to bottom.
 constexpr std::array<ButtonInfo, 5> Buttons = {{
-    {"Button1", "Spočítat", &TForm1::Button1Click},
-    {"Button4", "Vynulovat", &TForm1::Button4Click},
-    {"Button5", "Nastavení", &TForm1::Button5Click},
-    {"Button2", "O programu", &TForm1::Button2Click},
-    {"Button3", "Konec", &TForm1::Button3Click},
+    {"Button1", "&Spočítat", &TForm1::Button1Click},
+    {"Button4", "&Vynulovat", &TForm1::Button4Click},
+    {"Button5", "&Nastavení", &TForm1::Button5Click},
+    {"Button2", "&O programu", &TForm1::Button2Click},
+    {"Button3", "&Konec", &TForm1::Button3Click},
 }};
 
 // Pixel layout at 96 dots per inch.
@@ -119,6 +119,8 @@ void TForm1::BuildInputPanel()
 {
     auto *panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
+    // Named for screen readers, which meet it on the way to every field.
+    panel->setAccessibleName(Text("Provolané minuty, WAP a SMS"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setGeometry(PanelRect);
 
@@ -179,6 +181,7 @@ void TForm1::BuildProfileGroup()
 {
     auto *group = new QGroupBox(this);
     group->setObjectName(QStringLiteral("GroupBox1"));
+    group->setAccessibleName(Text("Předdefinované profily"));
     group->setGeometry(ProfileGroupRect);
 
     // The check box sits on the group's top edge, where a caption would be.
@@ -220,7 +223,7 @@ void TForm1::BuildBillsButton()
     button->setAutoDefault(false);
     button->setGeometry(BillsButtonRect);
     setTabOrder(findChild<QPushButton *>(QString::fromLatin1(Buttons.back().name)), button);
-    button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV (Ctrl+O)"));
+    button->setToolTip(Text("Spočítat rok vyúčtování ze souboru CSV, .ods nebo .xlsx (Ctrl+O)"));
     connect(button, &QPushButton::clicked, action, &QAction::trigger);
     setAcceptDrops(true);
 }
@@ -293,9 +296,7 @@ void TForm1::FormCreate(QObject *)
 
 void TForm1::Button1Click(QObject *)
 {
-    // A failed write while the rates fall back to the defaults is no input error: it goes to
-    // the general error report.
-    model_.LoadRates();
+    LoadRatesAndTell(model_, this);
     std::optional<Calculation> calculation;
     try {
         calculation = model_.Calculate(InputTexts());

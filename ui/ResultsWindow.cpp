@@ -48,11 +48,11 @@ constexpr std::array<GroupInfo, OperatorCount> Groups = {{
 constexpr int ResultRowTop = 18, ResultRowPitch = 16;
 constexpr int LineGap = 5;
 constexpr QRect BackButtonRect(269, 333, 81, 25);
-// In the free space below "T-Mobile", above "Zpět".
-constexpr QRect ChartButtonRect(269, 302, 81, 25);
-// What the cheapest saves against my tariff: in the free space below "T-Mobile", above "Graf",
-// its left edge under the names.
-constexpr QRect SavingRect(197, 213, 153, 85);
+// In the free space left of "Zpět", below the sentence.
+constexpr QRect ChartButtonRect(184, 333, 81, 25);
+// The answer in one sentence (the cheapest, and what it saves against my tariff): in the free
+// space below "T-Mobile", above "Graf" and "Zpět".
+constexpr QRect SavingRect(191, 209, 159, 120);
 
 // The handlers of the export actions, in their order.
 constexpr std::array<void (TForm2::*)(), ExportActionCount> ActionHandlers = {
@@ -83,20 +83,22 @@ public:
     }
 };
 
-// A group of the results window as a screen reader sees it: its rows are their price labels
-// alone, so each tariff is met once; a row's name label, marks and the focus frame are drawn
-// for the eye only (the price label's name and description say all of it).
-class GroupAccessible : public QAccessibleWidget
+// The window and its groups as a screen reader sees them: a group's rows are their price
+// labels alone, so each tariff is met once; a row's name label, marks, the separator lines and
+// the focus frame are drawn for the eye only (the price label's name and description say all
+// of it, and a line would be heard as its group's name again).
+class ReadAloneAccessible : public QAccessibleWidget
 {
 public:
-    explicit GroupAccessible(QGroupBox *group) : QAccessibleWidget(group, QAccessible::Grouping) {}
+    ReadAloneAccessible(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role)
+    {
+    }
 
     [[nodiscard]] QString text(QAccessible::Text kind) const override
     {
         const QString text = QAccessibleWidget::text(kind);
-        return kind == QAccessible::Name && text.isEmpty()
-                   ? static_cast<const QGroupBox *>(widget())->title()
-                   : text;
+        const auto *group = qobject_cast<const QGroupBox *>(widget());
+        return kind == QAccessible::Name && text.isEmpty() && group ? group->title() : text;
     }
     [[nodiscard]] int childCount() const override { return int(Children().size()); }
     [[nodiscard]] QAccessibleInterface *child(int index) const override
@@ -127,7 +129,7 @@ private:
 
 // Qt asks for a label's interface as soon as the label gets its first text, before the window
 // knows which row it belongs to: every label of the window gets this interface, which asks
-// later; so does each group.
+// later; so does each group, and the window.
 QAccessibleInterface *AccessibleOf(const QString &className, QObject *object)
 {
     auto *widget = qobject_cast<QWidget *>(object);
@@ -136,7 +138,9 @@ QAccessibleInterface *AccessibleOf(const QString &className, QObject *object)
     if (className == QLatin1String("QLabel"))
         return new LabelAccessible(static_cast<QLabel *>(widget));
     if (className == QLatin1String("QGroupBox"))
-        return new GroupAccessible(static_cast<QGroupBox *>(widget));
+        return new ReadAloneAccessible(widget, QAccessible::Grouping);
+    if (className == QLatin1String("TForm2"))
+        return new ReadAloneAccessible(widget, QAccessible::Dialog);
     return nullptr;
 }
 
@@ -221,9 +225,23 @@ void TForm2::CreateActions()
     auto *openMenu = new QAction(this);
     openMenu->setObjectName(QStringLiteral("MenuAction"));
     openMenu->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
-    connect(openMenu, &QAction::triggered, this, [this] { PopUpMenu(QPoint(), std::nullopt); });
+    connect(openMenu, &QAction::triggered, this,
+            [this] { PopUpMenu(QPoint(), PriceRowOf(focusWidget())); });
     addAction(openMenu);
-    // A small button for the chart, above "Zpět" and before it in the Tab order.
+    // The tooltip of a row, from the keyboard too: for the row the menu was opened over, else
+    // for the focused price.
+    breakdown_ = new QAction(QStringLiteral("Rozpis ceny"), this);
+    breakdown_->setObjectName(QStringLiteral("BreakdownAction"));
+    breakdown_->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F1));
+    breakdown_->setShortcutContext(Qt::WindowShortcut);
+    connect(breakdown_, &QAction::triggered, this, [this] {
+        const auto row = menuRow_ ? menuRow_ : PriceRowOf(focusWidget());
+        menuRow_.reset();
+        if (row)
+            ShowBreakdown(*row);
+    });
+    addAction(breakdown_);
+    // A small button for the chart, beside "Zpět" and before it in the Tab order.
     auto *chart = new QPushButton(ExportActionText(ExportAction::Chart), this);
     chart->setObjectName(QStringLiteral("ChartButton"));
     chart->setAutoDefault(false);
@@ -262,13 +280,16 @@ void TForm2::ShowCalculation(const Calculation &calculation)
 void TForm2::ShowMyTariff()
 {
     ShowMarks();
-    const auto mine = MyPosition();
-    if (mine)
-        saving_->setText(SavingText(summary_, *mine));
-    saving_->setVisible(mine.has_value());
-    // What a screen reader says of the window as it opens: the summary shown, else the cheapest.
-    if (calculation_)
-        setAccessibleDescription(mine ? saving_->text() : CheapestText(summary_));
+    if (calculation_) {
+        saving_->setText(ResultsSentence(summary_, MyPosition()));
+        // Bold where the eye lands first; regular when many tied make it too long for bold.
+        saving_->setFont(Bold(font()));
+        if (saving_->heightForWidth(saving_->width()) > saving_->height())
+            saving_->setFont(font());
+        // What a screen reader says of the window as it opens.
+        setAccessibleDescription(saving_->text());
+    }
+    saving_->setVisible(calculation_.has_value());
     TellScreenReaders();
 }
 
@@ -410,7 +431,8 @@ std::optional<std::size_t> TForm2::PriceRowOf(const QWidget *widget) const
 
 bool TForm2::IsReadAlone(const QWidget *widget) const
 {
-    return widget != focusFrame_ && (!RowOf(widget) || PriceRowOf(widget));
+    const bool line = qobject_cast<const QFrame *>(widget) && !qobject_cast<const QLabel *>(widget);
+    return widget != focusFrame_ && !line && (!RowOf(widget) || PriceRowOf(widget));
 }
 
 const ResultRow &TForm2::RowAt(std::size_t position) const
@@ -433,6 +455,12 @@ void TForm2::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TForm2::ShowBreakdown(std::size_t row)
+{
+    QLabel *const price = RowAt(row).Price();
+    QToolTip::showText(price->mapToGlobal(QPoint(0, price->height())), ToolTipOf(row), price);
+}
+
 // The focused price: framed, and its tooltip shown when the keyboard brought the focus there.
 bool TForm2::eventFilter(QObject *watched, QEvent *event)
 {
@@ -449,7 +477,7 @@ bool TForm2::eventFilter(QObject *watched, QEvent *event)
     RowAt(*row).ShowFocus(focusFrame_);
     const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
     if (calculation_ && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
-        QToolTip::showText(price->mapToGlobal(QPoint(0, price->height())), ToolTipOf(*row), price);
+        ShowBreakdown(*row);
     return false;
 }
 
@@ -481,44 +509,67 @@ bool TForm2::event(QEvent *event)
     return true;
 }
 
-// Opened by the mouse over a row, the menu offers to make that row's tariff mine.
+// Opened by the mouse over a row, or from the keyboard on a focused price, the menu starts with
+// what concerns that row: to make its tariff mine, and its breakdown.
 void TForm2::contextMenuEvent(QContextMenuEvent *event)
 {
     if (event->reason() != QContextMenuEvent::Mouse)
-        PopUpMenu(QPoint(), std::nullopt);
+        PopUpMenu(QPoint(), PriceRowOf(focusWidget()));
     else
         PopUpMenu(event->globalPos(), RowOf(childAt(event->pos())));
 }
 
-// From the keyboard (no position given) the menu opens over the focused button.
+void TForm2::MakeMenu()
+{
+    menu_ = new QMenu(this);
+    menu_->setObjectName(QStringLiteral("ResultsMenu"));
+    menu_->setAccessibleName(QStringLiteral("Výsledky"));
+    if (myTariff_) {
+        thisIsMine_ = new QAction(QStringLiteral("Toto je můj tarif"), menu_);
+        thisIsMine_->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
+        thisIsMine_->setCheckable(true);
+        connect(thisIsMine_, &QAction::triggered, this, [this](bool checked) {
+            const Tariff *const tariff =
+                TariffsInDisplayOrder()[thisIsMine_->data().value<std::size_t>()];
+            myTariff_->Set(checked ? tariff : nullptr);
+        });
+        menu_->addAction(thisIsMine_);
+    }
+    // An entry of its own: hiding the window's action would disable its shortcut.
+    breakdownEntry_ = menu_->addAction(breakdown_->text() + QLatin1Char('\t') +
+                                       breakdown_->shortcut().toString(QKeySequence::NativeText));
+    breakdownEntry_->setObjectName(QStringLiteral("BreakdownEntry"));
+    connect(breakdownEntry_, &QAction::triggered, breakdown_, &QAction::trigger);
+    rowSeparator_ = menu_->addSeparator();
+    menu_->addActions({actions_.begin(), actions_.end()});
+    if (myTariff_) {
+        menu_->addSeparator();
+        menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
+    }
+    // The row the menu was opened over is forgotten once it closes: queued, since an entry's
+    // action runs after the closing.
+    connect(menu_, &QMenu::aboutToHide, this, [this] {
+        QMetaObject::invokeMethod(
+            this, [this] { menuRow_.reset(); }, Qt::QueuedConnection);
+    });
+}
+
+// From the keyboard (no position given) the menu opens over the focused control.
 void TForm2::PopUpMenu(QPoint globalPos, std::optional<std::size_t> row)
 {
-    if (!menu_) { // made at its first use: a menu is a window of its own, not needed at start-up
-        menu_ = new QMenu(this);
-        menu_->setObjectName(QStringLiteral("ResultsMenu"));
-        menu_->setAccessibleName(QStringLiteral("Výsledky"));
-        menu_->addActions({actions_.begin(), actions_.end()});
-        if (myTariff_) {
-            menu_->addSeparator();
-            thisIsMine_ = new QAction(QStringLiteral("Toto je můj tarif"), menu_);
-            thisIsMine_->setObjectName(QStringLiteral("ThisIsMyTariffAction"));
-            thisIsMine_->setCheckable(true);
-            connect(thisIsMine_, &QAction::triggered, this, [this](bool checked) {
-                const Tariff *const tariff =
-                    TariffsInDisplayOrder()[thisIsMine_->data().value<std::size_t>()];
-                myTariff_->Set(checked ? tariff : nullptr);
-            });
-            menu_->addMenu(NewMyTariffMenu(*myTariff_, menu_));
-        }
-    }
-    if (thisIsMine_) { // over a row only, above "Můj tarif"
-        menu_->removeAction(thisIsMine_);
+    if (!menu_) // made at its first use: a menu is a window of its own, not needed at start-up
+        MakeMenu();
+    row = calculation_ ? row : std::nullopt;
+    menuRow_ = row;
+    if (thisIsMine_) {
+        thisIsMine_->setVisible(row.has_value());
         if (row) {
             thisIsMine_->setData(QVariant::fromValue(*row));
             thisIsMine_->setChecked(myTariff_->Get() == TariffsInDisplayOrder()[*row]);
-            menu_->insertAction(menu_->actions().back(), thisIsMine_);
         }
     }
+    breakdownEntry_->setVisible(row.has_value());
+    rowSeparator_->setVisible(row.has_value());
     const QWidget *const focus = focusWidget();
     if (globalPos.isNull())
         globalPos =

@@ -20,13 +20,15 @@ class QMenu;
 // The results window (Form2): the prices of the 30 tariffs of the last calculation, by operator,
 // the cheapest marked, and each operator's cheapest more quietly; each tariff's tooltip tells its
 // rank, the difference to the cheapest and what the price is made of. With the user's own tariff
-// chosen, its row is marked too, the tooltips add the difference to it, and a summary under
-// "T-Mobile" says what the cheapest saves against it. Screen readers meet each tariff once, as
-// its price label, and hear all of it in that label's accessible name and description; the
-// summary (or the cheapest) is the window's description, announced as it opens. The prices take
-// the keyboard focus (Tab, the arrow keys, Home, End), which frames the row and shows its
-// tooltip. The context menu (and its shortcuts) copies the table, saves it as CSV, opens the
-// chart, which is a child window of this one, and chooses my tariff.
+// chosen, its row is marked too and the tooltips add the difference to it. A sentence under
+// "T-Mobile" names the cheapest and, with my tariff chosen, what it saves against mine. Screen
+// readers meet each tariff once, as its price label, and hear all of it in that label's
+// accessible name and description; the sentence is the window's description, announced as it
+// opens. The prices take the keyboard focus (Tab, the arrow keys, Home, End), which frames the
+// row and shows its tooltip; Shift+F1 shows it again. The context menu (and its shortcuts) makes
+// the row's tariff mine and shows its breakdown, when opened over a row (by the mouse, or from the
+// keyboard on a focused price), copies the table, saves it as CSV, opens the chart, which is a
+// child window of this one, and chooses my tariff.
 class TForm2 : public QDialog
 {
     Q_OBJECT
@@ -64,8 +66,8 @@ public:
     [[nodiscard]] std::optional<std::size_t> RowOf(const QWidget *widget) const;
     // The row whose price label the widget is; none for any other widget.
     [[nodiscard]] std::optional<std::size_t> PriceRowOf(const QWidget *widget) const;
-    // Whether a screen reader meets the widget among its group's children: the price labels
-    // and the group's lines, not a row's name label, its marks or the focus frame.
+    // Whether a screen reader meets the widget among the window's or its group's children: the
+    // price labels, not a row's name label, its marks, the groups' lines or the focus frame.
     [[nodiscard]] bool IsReadAlone(const QWidget *widget) const;
     // What a screen reader hears of a row's price label: "Relax: 635,93 Kč" as its name; the
     // marks, rank, differences and breakdown as its description. Made when asked for, like
@@ -85,19 +87,26 @@ private:
     void ShowMarks();
     void ShowMyTariff();
     void TellScreenReaders() const;
+    void MakeMenu();
     void PopUpMenu(QPoint globalPos, std::optional<std::size_t> row);
+    // The row's tooltip (rank, differences, breakdown) under its price.
+    void ShowBreakdown(std::size_t row);
     [[nodiscard]] std::optional<std::size_t> MyPosition() const;
     [[nodiscard]] const ResultRow &RowAt(std::size_t position) const;
 
     std::array<ResultRow, TariffCount> rows_{}; // by tariff index
-    QLabel *const saving_;                      // what the cheapest saves against my tariff
+    QLabel *const saving_;                      // the cheapest, and its saving against mine
     QWidget *focusFrame_ = nullptr;             // around the focused row, moved from row to row
     std::optional<Calculation> calculation_;
     Summary summary_;
     QMenu *menu_ = nullptr; // made at its first opening
     std::array<QAction *, 3> actions_{};
-    QAction *thisIsMine_ = nullptr; // "Toto je můj tarif", in the menu opened over a row
-    ChartWindow *chart_ = nullptr;  // made at its first opening
+    QAction *thisIsMine_ = nullptr;     // "Toto je můj tarif", in the menu opened over a row
+    QAction *breakdown_ = nullptr;      // "Rozpis ceny" (Shift+F1) of the focused price
+    QAction *breakdownEntry_ = nullptr; // the same in the menu, over a row only
+    QAction *rowSeparator_ = nullptr;
+    std::optional<std::size_t> menuRow_; // the row the open menu was opened over
+    ChartWindow *chart_ = nullptr;       // made at its first opening
     SaveDialog saveDialog_;
     MyTariff *myTariff_ = nullptr;
     DialogPlacement placement_;

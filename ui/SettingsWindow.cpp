@@ -10,11 +10,14 @@
 #include "ui/TariffLabels.h"
 #include "ui/TypedLengthLimit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
 #include <algorithm>
@@ -110,6 +113,12 @@ QTabWidget *MakeTab(QWidget *window)
     tab->setDocumentMode(true);
     tab->setUsesScrollButtons(false);
     tab->tabBar()->setDrawBase(false);
+    // Named for screen readers, which meet them on the way to every field; the tab bar would
+    // take the current tab's name, heard again in the tab itself.
+    tab->setAccessibleName(QStringLiteral("Sazby tarifů"));
+    tab->tabBar()->setAccessibleName(QStringLiteral("Operátoři"));
+    if (auto *pages = tab->findChild<QStackedWidget *>())
+        pages->setAccessibleName(QStringLiteral("Stránky operátorů"));
     return tab;
 }
 
@@ -164,6 +173,28 @@ bool IsLetterKey(const QKeyEvent &event)
     return event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z;
 }
 
+// A plain frame drawn as a line (the lines between the groups of columns) is a separator for a
+// screen reader, not a nameless frame. Its interface may be made before its shape is set, so
+// the role is asked of the shape each time.
+class LineAccessible : public QAccessibleWidget
+{
+public:
+    explicit LineAccessible(QFrame *frame) : QAccessibleWidget(frame, QAccessible::Border) {}
+
+    [[nodiscard]] QAccessible::Role role() const override
+    {
+        const QFrame::Shape shape = static_cast<const QFrame *>(widget())->frameShape();
+        return shape == QFrame::VLine || shape == QFrame::HLine ? QAccessible::Separator
+                                                                : QAccessible::Border;
+    }
+};
+
+QAccessibleInterface *LineAccessibleOf(const QString &className, QObject *object)
+{
+    auto *frame = qobject_cast<QFrame *>(object);
+    return className == QLatin1String("QFrame") && frame ? new LineAccessible(frame) : nullptr;
+}
+
 } // namespace
 
 TForm4::TForm4(TariffModel &model, QWidget *parent)
@@ -173,6 +204,7 @@ TForm4::TForm4(TariffModel &model, QWidget *parent)
       button3_(MakeButton(this, {"Button3", "Obnovit", 176})),
       button2_(MakeButton(this, {"Button2", "Uložit", 216}))
 {
+    QAccessible::installFactory(LineAccessibleOf); // once: Qt keeps no duplicates
     setObjectName(QStringLiteral("Form4"));
     setWindowTitle(QStringLiteral("Nastavení"));
     setFont(ProgramFont());
@@ -191,7 +223,8 @@ void TForm4::BuildPages()
     for (int p = 0; p < PageCount; ++p) {
         auto *page = new QWidget;
         page->setObjectName(QLatin1String(PageLayouts[p].name));
-        tab_->addTab(page, Utf8(InfoOf(DisplayOperators[p]).name));
+        page->setAccessibleName(Utf8(InfoOf(DisplayOperators[p]).name));
+        tab_->addTab(page, page->accessibleName());
         pages_[p] = page;
     }
 }
@@ -350,11 +383,12 @@ bool TForm4::Edit1KeyDown(QEvent *event)
     return true;
 }
 
-// Esc belongs to no button here: it leaves the window open.
+// Esc closes the window as "Storno" does (nothing saved, the typed texts kept); no button is
+// made the cancel button, so none is pressed or drawn as such.
 void TForm4::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        event->ignore();
+        Guarded([this] { Button1Click(); });
         return;
     }
     QDialog::keyPressEvent(event);

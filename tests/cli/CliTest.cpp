@@ -202,6 +202,8 @@ private slots:
     void myTariff_data();
     void myTariff();
     void myTariffInCsvAndJson();
+    void myTariffMarkedInItsRowAndOfAnotherKind();
+    void namesReadFromTheLeft();
     void aSettingThatCannotBeUsedIsToldAndNeverWaitedFor_data();
     void aSettingThatCannotBeUsedIsToldAndNeverWaitedFor();
     void oneKindAlone_data();
@@ -377,7 +379,9 @@ void CliTest::formatsReadBack()
                 };
                 QCOMPARE(cells[cells.size() - 2],
                          amount(json[QString::fromLatin1(total)].toDouble()));
-                QCOMPARE(cells.last(), amount(json[QStringLiteral("rozdil")].toDouble()));
+                // A difference is money beside the prices, one month's too.
+                QCOMPARE(cells.last(),
+                         MoneyNumber(json[QStringLiteral("rozdil")].toDouble(), separator));
                 QCOMPARE(fields[fields.size() - 3].toDouble(),
                          json[QString::fromLatin1(total)].toDouble());
                 QCOMPARE(fields[fields.size() - 2].toDouble(),
@@ -726,7 +730,9 @@ void CliTest::helpAndVersion()
     CliRunner cli;
     const QString help = QString::fromUtf8(cli.Output({QStringLiteral("--help")}));
     for (const char *option : {"--profile", "--bills", "--format", "--sort", "--rates",
-                               "--defaults", "--help", "--version", "Q14", "Zaměstnání"})
+                               "--defaults", "--help", "--version", "Q14", "Zaměstnání",
+                               // the kinds of bills file it reads
+                               "CSV", ".ods", ".xlsx"})
         QVERIFY2(help.contains(QString::fromUtf8(option)), option);
     QCOMPARE(cli.Output({QStringLiteral("--version")}),
              QByteArray("sazbomer-cli " SAZBOMER_VERSION "\n"));
@@ -1057,10 +1063,10 @@ void CliTest::myTariff_data()
     QTest::addColumn<QString>("saving"); // the table's last line; empty: none
     const QByteArray relax = "[General]\nx=1\n\n[Vysledky]\nMujTarif=Er\n";
     // 635,93 − 409,3 = 226,63 a month; 12 × 226,63 = 2 719,56 a year.
-    const QString relaxSaving = "Go Quatro ušetří oproti tarifu Relax 226.63" + Nbsp +
+    const QString relaxSaving = "„Go Quatro“ ušetří oproti tarifu „Relax“ 226.63" + Nbsp +
                                 "Kč měsíčně, 2" + Nbsp + "719.56" + Nbsp + "Kč ročně";
     // 439,15 − 409,3 = 29,85; 12 × 29,85 = 358,2.
-    const QString jistotuSaving = "Go Quatro ušetří oproti tarifu Na jistotu 29.85" + Nbsp +
+    const QString jistotuSaving = "„Go Quatro“ ušetří oproti tarifu „Na jistotu“ 29.85" + Nbsp +
                                   "Kč měsíčně, 358.20" + Nbsp + "Kč ročně";
     QTest::newRow("the windows' choice") << relax << QStringList() << relaxSaving;
     QTest::newRow("none chosen") << QByteArray("[Vysledky]\n") << QStringList() << QString();
@@ -1076,11 +1082,11 @@ void CliTest::myTariff_data()
         << QByteArray()
         << QStringList{QStringLiteral("--muj-tarif"), QStringLiteral("Řekni mi")}
         // Řekni mi 699,3 (the windows' CSV): 699,3 − 409,3 = 290; 12 × 290 = 3 480.
-        << "Go Quatro ušetří oproti tarifu Řekni mi 290.00" + Nbsp + "Kč měsíčně, 3" + Nbsp +
+        << "„Go Quatro“ ušetří oproti tarifu „Řekni mi“ 290.00" + Nbsp + "Kč měsíčně, 3" + Nbsp +
                "480.00" + Nbsp + "Kč ročně";
     QTest::newRow("the cheapest is mine")
         << relax << QStringList{QStringLiteral("--muj-tarif"), QStringLiteral("Go Quatro")}
-        << QStringLiteral("Váš tarif Go Quatro je nejlevnější.");
+        << QStringLiteral("Váš tarif „Go Quatro“ je nejlevnější.");
 }
 
 // My tariff from the windows' setting or the options; the table ends with the saving.
@@ -1154,7 +1160,7 @@ void CliTest::myTariffInCsvAndJson()
     QCOMPARE(period, (QJsonObject{{"kod", "Er"}, {"tarif", "Relax"}, {"uspora", 409.563}}));
     const QStringList table = QString::fromUtf8(cli.Output(source, bills)).split('\n');
     QCOMPARE(table[table.size() - 2],
-             "Oskarta ušetří oproti tarifu Relax 409.56" + Nbsp + "Kč za 2 vyúčtování");
+             "„Oskarta“ ušetří oproti tarifu „Relax“ 409.56" + Nbsp + "Kč za 2 vyúčtování");
     const QString billsCsv =
         QString::fromUtf8(cli.Output(source + QStringList{QStringLiteral("--format=csv")}, bills));
     QVERIFY2(billsCsv.startsWith(QStringLiteral("poradi,operator,tarif,kod,a,b,celkem,rozdil,druh,"
@@ -1163,6 +1169,56 @@ void CliTest::myTariffInCsvAndJson()
     QVERIFY2(billsCsv.contains(
                  QStringLiteral(",Relax,Er,205.034,205.318,410.352,409.563,pausal,0,409.563\n")),
              qPrintable(billsCsv));
+}
+
+// My tariff is marked in its own row; with --druh leaving it out, the saving line says that it
+// is of another kind and still gives the saving against it.
+void CliTest::myTariffMarkedInItsRowAndOfAnotherKind()
+{
+    CliRunner cli;
+    const QStringList mine = {QStringLiteral("--muj-tarif"), QStringLiteral("Relax")};
+    const QStringList lines =
+        QString::fromUtf8(cli.Output(Arguments(Months[0]) + mine)).split('\n', Qt::SkipEmptyParts);
+    const QStringList marked = lines.filter(QStringLiteral("← můj tarif"));
+    QCOMPARE(marked.size(), 1);
+    QVERIFY2(marked[0].contains(QStringLiteral("  Relax  ")), qPrintable(marked[0]));
+    QVERIFY(marked[0].endsWith(QStringLiteral("  ← můj tarif")));
+
+    // Relax is a contract: the prepaid cards alone, Go Quatro 409,3 the cheapest of them.
+    const QStringList cards =
+        QString::fromUtf8(
+            cli.Output(Arguments(Months[0]) + mine +
+                       QStringList{QStringLiteral("--druh"), QStringLiteral("predplacene")}))
+            .split('\n', Qt::SkipEmptyParts);
+    QVERIFY(cards.filter(QStringLiteral("← můj tarif")).isEmpty());
+    QCOMPARE(cards.last(), "Váš tarif „Relax“ je jiného druhu (paušál) a v tabulce není. "
+                           "„Go Quatro“ ušetří oproti tarifu „Relax“ 226.63" +
+                               Nbsp + "Kč měsíčně, 2" + Nbsp + "719.56" + Nbsp + "Kč ročně");
+}
+
+// The operator's and the tariff's names start where their headings start; the numbers end
+// where theirs end.
+void CliTest::namesReadFromTheLeft()
+{
+    CliRunner cli;
+    const QStringList lines =
+        QString::fromUtf8(cli.Output(Arguments(Months[0]))).split('\n', Qt::SkipEmptyParts);
+    const QString header = lines[0];
+    const qsizetype operatorAt = header.indexOf(QStringLiteral("Operátor"));
+    const qsizetype tariffAt = header.indexOf(QStringLiteral("Tarif"));
+    const qsizetype priceEnd = header.indexOf(QStringLiteral("Cena (Kč)")) + 9;
+    QVERIFY(operatorAt > 0 && tariffAt > operatorAt && priceEnd > tariffAt);
+    QCOMPARE(lines.size(), TariffCount + 1);
+    for (const Tariff *tariff : TariffsInDisplayOrder()) {
+        const QString name = Utf8(tariff->name);
+        const auto row = std::find_if(lines.begin() + 1, lines.end(), [&](const QString &line) {
+            return line.mid(tariffAt).startsWith(name + QStringLiteral("  "));
+        });
+        QVERIFY2(row != lines.end(), qPrintable(name));
+        QVERIFY2(row->mid(operatorAt).startsWith(Utf8(InfoOf(tariff->op).name)), qPrintable(*row));
+        QVERIFY2(row->at(priceEnd - 1).isDigit() && row->at(priceEnd) == QLatin1Char(' '),
+                 qPrintable(*row));
+    }
 }
 
 void CliTest::aSettingThatCannotBeUsedIsToldAndNeverWaitedFor_data()
@@ -1213,11 +1269,12 @@ void CliTest::oneKindAlone_data()
     // more); the contracts from Na jistotu 439,15 and Na zisk 512,5 (73,35 more).
     QTest::newRow("predplacene") << "predplacene"
                                  << "predplacene" << 7
-                                 << "1|Eurotel|Go Quatro|Předplacená karta|409.3|0"
+                                 << "1|Eurotel|Go Quatro|Předplacená karta|409.3|0.00"
                                  << "2|Oskar|Oskarta|Předplacená karta|504.54|95.24";
-    QTest::newRow("Paušál, with accents") << "Paušál"
-                                          << "pausal" << 23 << "1|Oskar|Na jistotu|Paušál|439.15|0"
-                                          << "2|Oskar|Na zisk|Paušál|512.5|73.35";
+    QTest::newRow("Paušál, with accents")
+        << "Paušál"
+        << "pausal" << 23 << "1|Oskar|Na jistotu|Paušál|439.15|0.00"
+        << "2|Oskar|Na zisk|Paušál|512.5|73.35";
 }
 
 // --druh shows one kind alone, ranked among itself, its cheapest marked.

@@ -153,9 +153,10 @@ private slots:
         QCOMPARE(Tip(window, QStringLiteral("Relax"), tariffColumn),
                  QStringLiteral("Můj tarif\nPaušál"));
 
-        const QStringList chart =
-            ChartDescription(ChartBars(window.Totals(), &relax, ChartAmounts::Sums))
-                .split(QLatin1Char('\n'));
+        // The chart's bars as a screen reader hears them: the bar's name, then its marks.
+        QStringList chart;
+        for (const ChartBar &bar : ChartBars(window.Totals(), &relax, ChartAmounts::Sums))
+            chart << (QStringList{ChartBarName(bar)} + bar.marks).join(QStringLiteral(", "));
         const auto chartLine = [&](const QString &tariff) {
             for (const QString &line : chart) {
                 if (line.contains(QStringLiteral(" %1 (").arg(tariff)))

@@ -1,6 +1,7 @@
 #include "model/TariffModel.h"
 #include "ModelTestSupport.h"
 #include "platform/Exception.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/TariffModelTestAccess.h"
 
 #include <gtest/gtest.h>
@@ -256,6 +257,41 @@ TEST_F(TariffModelTest, AFailedWriteIsReportedWithTheFileName)
     }
     EXPECT_EQ(model.RatesSaved(), 1); // set before the write, as the save's first step
     EXPECT_THROW(model.RestoreDefaults(), Exception);
+}
+
+// A rate that is no number in a file that takes no write (here: a file size limit, since the
+// tests run as root): every load gives the built-in rates and raises nothing, the failure is
+// there to tell once for that text of the file, and the restore is written once the file takes
+// it. (A calculation and the bills window used to stop at the failed restore.)
+TEST_F(TariffModelTest, ARefusedRestoreStopsNoLoadAndIsToldOncePerText)
+{
+    const auto model = Start();
+    model->SaveRates(FieldTexts(DefaultRateTable()));
+    const QByteArray bad = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=1,5\nEr__Vm=abc\n";
+    WriteAll(path, bad);
+    int refreshed = 0;
+    model->SetRatesChangedCallback([&] { ++refreshed; });
+    {
+        const FileSizeLimit limit(16);
+        ASSERT_NO_THROW(model->LoadRates());
+        EXPECT_EQ(model->Rates(), DefaultRateTable());
+        EXPECT_EQ(model->RatesSaved(), 0);
+        EXPECT_EQ(refreshed, 1);
+        const auto problem = model->TakeUntoldProblem();
+        ASSERT_TRUE(problem.has_value());
+        EXPECT_EQ(problem->kind, TariffStartProblem::Kind::RestoreNotSaved);
+        EXPECT_EQ(problem->error.Path(), path);
+        EXPECT_FALSE(model->TakeUntoldProblem().has_value());
+        // The same text again: the built-in rates, nothing more to tell.
+        ASSERT_NO_THROW(model->LoadRates());
+        EXPECT_EQ(model->Rates(), DefaultRateTable());
+        EXPECT_FALSE(model->TakeUntoldProblem().has_value());
+        EXPECT_EQ(ReadAll(path), bad);
+    }
+    model->LoadRates(); // the limit gone, the restore is written
+    EXPECT_FALSE(model->TakeUntoldProblem().has_value());
+    EXPECT_TRUE(ReadAll(path).contains("Zkouska=0"));
+    EXPECT_EQ(model->Rates(), DefaultRateTable());
 }
 
 TEST_F(TariffModelTest, FirstNonNumberFindsTheFirstBadField)

@@ -282,11 +282,10 @@ TEST(MyTariff, SavingOfTheWorkedExampleAgainstRelax)
     const Summary summary = Summarize(calculation);
     const std::size_t relax = PositionOf(calculation, "Er");
     // 635,93 − 409,3 = 226,63 a month; twelve months 2 719,56.
-    EXPECT_EQ(SavingText(summary, relax),
-              QStringLiteral("Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
-                             "2\u00A0719,56\u00A0Kč ročně"));
-    EXPECT_EQ(SavingText(summary, PositionOf(calculation, "Egq")),
-              QStringLiteral("Váš tarif Go Quatro je nejlevnější."));
+    EXPECT_EQ(ResultsSentence(summary, relax),
+              QString::fromUtf16(u"Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně, "
+                                 u"o 226,63\u00A0Kč měsíčně (2\u00A0719,56\u00A0Kč ročně) méně "
+                                 u"než váš tarif „Relax“."));
     // Na jistotu 439,15 is 196,78 cheaper than Relax; Business 600 costs more.
     EXPECT_EQ(MyTariffDifferenceText(summary, PositionOf(calculation, "Onj"), relax),
               QStringLiteral("o 196,78\u00A0Kč levnější než můj tarif"));
@@ -471,25 +470,28 @@ TEST(MyTariff, SavingAsMoney)
     } cases[] = {
         // 635,93 − 409,3 = 226,63; 12 × 226,63 = 2 719,56.
         {std::nullopt, "Er", '.',
-         u"Go Quatro ušetří oproti tarifu Relax 226.63\u00A0Kč měsíčně, 2\u00A0719.56\u00A0Kč "
+         u"„Go Quatro“ ušetří oproti tarifu „Relax“ 226.63\u00A0Kč měsíčně, 2\u00A0719.56\u00A0Kč "
          u"ročně"},
         {std::nullopt, "Er", ',',
-         u"Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, 2\u00A0719,56\u00A0Kč "
+         u"„Go Quatro“ ušetří oproti tarifu „Relax“ 226,63\u00A0Kč měsíčně, 2\u00A0719,56\u00A0Kč "
          u"ročně"},
         // 439,15 − 409,3 = 29,85; 12 × 29,85 = 358,2.
         {std::nullopt, "Onj", '.',
-         u"Go Quatro ušetří oproti tarifu Na jistotu 29.85\u00A0Kč měsíčně, 358.20\u00A0Kč ročně"},
-        {std::nullopt, "Egq", '.', u"Váš tarif Go Quatro je nejlevnější."},
+         u"„Go Quatro“ ušetří oproti tarifu „Na jistotu“ 29.85\u00A0Kč měsíčně, 358.20\u00A0Kč "
+         u"ročně"},
+        {std::nullopt, "Egq", '.', u"Váš tarif „Go Quatro“ je nejlevnější."},
         // The contracts alone: 635,93 − 439,15 = 196,78; 12 × 196,78 = 2 361,36.
         {TariffKind::Contract, "Er", ',',
-         u"Na jistotu ušetří oproti tarifu Relax 196,78\u00A0Kč měsíčně, 2\u00A0361,36\u00A0Kč "
+         u"„Na jistotu“ ušetří oproti tarifu „Relax“ 196,78\u00A0Kč měsíčně, 2\u00A0361,36\u00A0Kč "
          u"ročně"},
-        {TariffKind::Contract, "Onj", ',', u"Váš tarif Na jistotu je nejlevnější."},
+        {TariffKind::Contract, "Onj", ',', u"Váš tarif „Na jistotu“ je nejlevnější."},
         // My prepaid card against the contracts, none cheaper; my contract against the cards.
         {TariffKind::Contract, "Egq", ',',
-         u"Žádný zobrazený tarif není levnější než váš tarif Go Quatro."},
+         u"Váš tarif „Go Quatro“ je jiného druhu (předplacená karta) a v tabulce není. Žádný "
+         u"zobrazený tarif není levnější."},
         {TariffKind::Prepaid, "Onj", ',',
-         u"Go Quatro ušetří oproti tarifu Na jistotu 29,85\u00A0Kč měsíčně, 358,20\u00A0Kč ročně"},
+         u"Váš tarif „Na jistotu“ je jiného druhu (paušál) a v tabulce není. „Go Quatro“ ušetří "
+         u"oproti tarifu „Na jistotu“ 29,85\u00A0Kč měsíčně, 358,20\u00A0Kč ročně"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(MoneySavingText(Summarize(prices, c.kind), PositionOf(calculation, c.mine),
@@ -497,14 +499,15 @@ TEST(MyTariff, SavingAsMoney)
                   QString::fromUtf16(c.expected))
             << c.mine;
 
-    // A year of bills: 19 862,06 − 10 230,825 = 9 631,235, rounded up to 9 631,24.
+    // A year of bills: 10 230,825 is shown 10 230,83, and 19 862,06 − 10 230,83 = 9 631,23
+    // (the exact 9 631,235 would round up to 9 631,24 and not add up).
     std::array<double, TariffCount> totals{};
     totals.fill(30000);
     totals[PositionOf(calculation, "Onz")] = 10230.825;
     totals[PositionOf(calculation, "Er")] = 19862.06;
     EXPECT_EQ(MoneySavingText(Summarize(totals), PositionOf(calculation, "Er"), 12, ','),
-              QString::fromUtf16(u"Na zisk ušetří oproti tarifu Relax 9\u00A0631,24\u00A0Kč za 12 "
-                                 u"vyúčtování"));
+              QString::fromUtf16(u"„Na zisk“ ušetří oproti tarifu „Relax“ 9\u00A0631,23\u00A0Kč "
+                                 u"za 12 vyúčtování"));
 }
 
 namespace
@@ -575,10 +578,12 @@ TEST(BillsSummary, TheCheapestItsAverageAndTheSavingAgainstMine)
         QString got;
         const char16_t *expected;
     } cases[] = {
-        // 10 230,825 / 12 = 852,568 75; 19 862,06 − 10 230,825 = 9 631,235.
+        // 10 230,825 / 12 = 852,568 75; 19 862,06 − 10 230,83 (as shown) = 9 631,23, a month
+        // 802,602 5.
         {sentence(year, 12, Relax), u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
                                     u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč měsíčně), "
-                                    u"o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
+                                    u"o 9\u00A0631,23\u00A0Kč méně než váš tarif „Relax“ "
+                                    u"(802,60\u00A0Kč měsíčně)."},
         {sentence(year, 12, std::nullopt), u"Nejlevnější za 12 vyúčtování je „Na zisk“: "
                                            u"10\u00A0230,83\u00A0Kč (průměrně 852,57\u00A0Kč "
                                            u"měsíčně)."},
@@ -600,16 +605,15 @@ TEST(BillsSummary, TheCheapestItsAverageAndTheSavingAgainstMine)
         {sentence(year, 12, Relax, TariffKind::Prepaid),
          u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
          u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0862,06\u00A0Kč méně než váš "
-         u"tarif "
-         u"„Relax“."},
+         u"tarif „Relax“ (405,17\u00A0Kč měsíčně)."},
         {sentence(year, 12, NaZisk, TariffKind::Prepaid),
          u"Nejlevnější předplacená karta za 12 vyúčtování je „Oskarta“: 15\u00A0000,00\u00A0Kč "
-         u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0769,18\u00A0Kč více než váš "
-         u"tarif "
-         u"„Na zisk“."},
+         u"(průměrně 1\u00A0250,00\u00A0Kč měsíčně), o 4\u00A0769,17\u00A0Kč více než váš "
+         u"tarif „Na zisk“ (397,43\u00A0Kč měsíčně)."},
         {sentence(year, 12, Relax, TariffKind::Contract),
          u"Nejlevnější paušál za 12 vyúčtování je „Na zisk“: 10\u00A0230,83\u00A0Kč (průměrně "
-         u"852,57\u00A0Kč měsíčně), o 9\u00A0631,24\u00A0Kč méně než váš tarif „Relax“."},
+         u"852,57\u00A0Kč měsíčně), o 9\u00A0631,23\u00A0Kč méně než váš tarif „Relax“ "
+         u"(802,60\u00A0Kč měsíčně)."},
         {sentence(Totals({{Oskarta, 300}, {Relax, 300}}), 2, Relax, TariffKind::Prepaid),
          u"Nejlevnější předplacená karta za 2 vyúčtování je „Oskarta“: 300,00\u00A0Kč "
          u"(průměrně "
@@ -638,6 +642,116 @@ TEST(BillsSummary, AllAtOnePriceAndNoBills)
         BillsSummaryText(Summarize(cards, TariffKind::Prepaid), 2, Relax, TariffKind::Prepaid),
         QStringLiteral("Všechny předplacené karty stojí za 2 vyúčtování stejně: "
                        "300,00\u00A0Kč (průměrně 150,00\u00A0Kč měsíčně), o 50,00\u00A0Kč "
-                       "méně než váš tarif „Relax“."));
+                       "méně než váš tarif „Relax“ (25,00\u00A0Kč měsíčně)."));
     EXPECT_EQ(BillsSummaryText(Summarize(same), 0, Relax, std::nullopt), QString());
+}
+
+// The figures a reader sees side by side add up: the saving is the difference of the totals as
+// shown, each rounded to haléře first, and a month's share of it; and how often the cheapest
+// was the cheapest, counted bill by bill among the tariffs shown.
+TEST(BillsSummary, ShownFiguresAddUpAndMonthsTheCheapestWasCheapest)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    // 25 819,274 and 12 329,775 are shown 25 819,27 and 12 329,78: 13 489,49 apart, though
+    // exactly 13 489,499 (13 489,50).
+    BillsPrices bills;
+    constexpr int Months = 12;
+    for (int month = 0; month < Months; ++month) {
+        std::array<double, TariffCount> prices{};
+        for (std::size_t i = 0; i < TariffCount; ++i)
+            prices[i] = 5000.0 + static_cast<double>(i);
+        // Na zisk: 1 027,481 25 a month; Oskarta dearer in 9 months, cheaper in 3 by 10.
+        prices[NaZisk] = 12329.775 / Months;
+        prices[Oskarta] = month < 9 ? 1100 : 12329.775 / Months - 10;
+        prices[Relax] = 25819.274 / Months;
+        bills.Add(QStringLiteral("m%1").arg(month), prices);
+    }
+    std::array<double, TariffCount> totals = bills.Totals();
+    const Summary summary = Summarize(totals);
+    ASSERT_TRUE(summary.lines[NaZisk].cheapest);
+    EXPECT_EQ(MoneyNumber(summary.lines[NaZisk].price), QStringLiteral("12\u00A0329,78"));
+    EXPECT_EQ(MoneyNumber(summary.lines[Relax].price), QStringLiteral("25\u00A0819,27"));
+    // 13 489,49 / 12 = 1 124,124.
+    EXPECT_EQ(
+        BillsSummaryText(summary, bills, Relax, std::nullopt),
+        QString::fromUtf16(u"Nejlevnější za 12 vyúčtování je „Na zisk“: 12\u00A0329,78\u00A0Kč "
+                           u"(průměrně 1\u00A0027,48\u00A0Kč měsíčně), o 13\u00A0489,49\u00A0Kč "
+                           u"méně než váš tarif „Relax“ (1\u00A0124,12\u00A0Kč měsíčně). "
+                           u"Nejlevnější byl v 9 z 12 měsíců."));
+    // The table beside the sentence: the differences are those of the totals as shown; a file
+    // keeps them exact.
+    const TariffTable table(summary, Relax, &bills);
+    EXPECT_EQ(table.ShownText(TableColumn::Difference, Relax, QLatin1Char(',')),
+              QStringLiteral("13\u00A0489,49"));
+    EXPECT_EQ(table.ShownText(TableColumn::MyDifference, NaZisk, QLatin1Char(',')),
+              QStringLiteral("\u221213\u00A0489,49"));
+    EXPECT_EQ(table.ExactText(TableColumn::Difference, Relax), QStringLiteral("13489,499"));
+
+    // Prepaid cards alone: Oskarta is their cheapest and was so in every month, Na zisk (a
+    // contract) not counted.
+    const Summary cards = Summarize(totals, TariffKind::Prepaid);
+    ASSERT_TRUE(cards.lines[Oskarta].cheapest);
+    EXPECT_EQ(MonthsCheapest(cards, bills, Oskarta), 12u);
+    EXPECT_TRUE(BillsSummaryText(cards, bills, std::nullopt, TariffKind::Prepaid)
+                    .endsWith(QStringLiteral(" Nejlevnější byl v 12 z 12 měsíců.")));
+    // Tied for the cheapest, no single tariff to count months for.
+    totals[Oskarta] = totals[NaZisk];
+    EXPECT_FALSE(BillsSummaryText(Summarize(totals), bills, Relax, std::nullopt)
+                     .contains(QStringLiteral("Nejlevnější byl")));
+}
+
+// The results window's sentence: the cheapest with its operator, every one of them when tied,
+// and what it saves against mine from the prices as shown.
+TEST(MyTariff, ResultsSentenceNamesEveryCheapestAndAddsUp)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const auto sentence = [](const std::array<double, TariffCount> &prices,
+                             std::optional<std::size_t> mine) {
+        return ResultsSentence(Summarize(prices), mine);
+    };
+    std::array<double, TariffCount> same{};
+    same.fill(204.75);
+    const struct {
+        QString got;
+        const char16_t *expected;
+    } cases[] = {
+        {sentence(Totals({{NaZisk, 844.3}}), std::nullopt),
+         u"Nejlevnější je „Na zisk“ (Oskar): 844,30\u00A0Kč měsíčně."},
+        // 1 760,605 is shown 1 760,61 and 844,294 is 844,29: 916,32 a month, 10 995,84 a
+        // year (exactly 916,311 would read 916,31).
+        {sentence(Totals({{NaZisk, 844.294}, {Relax, 1760.605}}), Relax),
+         u"Nejlevnější je „Na zisk“ (Oskar): 844,29\u00A0Kč měsíčně, o 916,32\u00A0Kč měsíčně "
+         u"(10\u00A0995,84\u00A0Kč ročně) méně než váš tarif „Relax“."},
+        {sentence(Totals({{GoQuatro, 409.3}, {Oskarta, 409.3}, {TwistSms, 409.3}}), std::nullopt),
+         u"Nejlevnější jsou „Go Quatro“ (Eurotel), „Oskarta“ (Oskar) a „Twist SMS“ (T-Mobile): "
+         u"409,30\u00A0Kč měsíčně."},
+        // Tied within one operator: the operator once, after the last of them.
+        {sentence(Totals({{8, 0}, {GoQuatro, 0}, {Oskarta, 0}}), std::nullopt),
+         u"Nejlevnější jsou „Go Original“, „Go Quatro“ (Eurotel) a „Oskarta“ (Oskar): "
+         u"0,00\u00A0Kč měsíčně."},
+        {sentence(Totals({{GoQuatro, 409.3}, {TwistSms, 409.3}}), TwistSms),
+         u"Nejlevnější jsou „Go Quatro“ (Eurotel) a váš tarif „Twist SMS“ (T-Mobile): "
+         u"409,30\u00A0Kč měsíčně."},
+        {sentence(Totals({{NaZisk, 844.3}}), NaZisk),
+         u"Nejlevnější je váš tarif „Na zisk“ (Oskar): 844,30\u00A0Kč měsíčně."},
+        {sentence(same, Relax), u"Všechny tarify stojí stejně: 204,75\u00A0Kč měsíčně."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.got, QString::fromUtf16(c.expected));
+}
+
+// One month's differences shown as money beside the prices (the command line's table), from
+// the prices as shown.
+TEST(Texts, OneMonthsDifferencesShowAsMoney)
+{
+    const SeparatorScope comma(QLatin1Char(','));
+    const Summary summary = Summarize(Totals({{GoQuatro, 409.3}, {Relax, 427.4}}));
+    const TariffTable table(summary, Relax);
+    EXPECT_EQ(table.ShownText(TableColumn::Price, Relax, QLatin1Char(',')),
+              QStringLiteral("427,4"));
+    EXPECT_EQ(table.ShownText(TableColumn::Difference, Relax, QLatin1Char(',')),
+              QStringLiteral("18,10"));
+    EXPECT_EQ(table.ShownText(TableColumn::Difference, GoQuatro, QLatin1Char(',')),
+              QStringLiteral("0,00"));
+    EXPECT_EQ(table.ExactText(TableColumn::Difference, Relax), QStringLiteral("18,1"));
 }

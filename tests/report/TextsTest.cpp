@@ -14,6 +14,7 @@
 #include "tests/model/ModelTestSupport.h"
 
 #include <QRegularExpression>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -202,4 +203,24 @@ TEST(Summary, LinesFollowTheRankingInEitherOrder)
     EXPECT_EQ(summary.lines[8].difference, 1);
     EXPECT_EQ(summary.lines[8].rank, 4);
     EXPECT_EQ(summary.InOrder(Summary::Order::Display)[8], &summary.lines[8]);
+}
+
+// A refused write tells what happened: a size limit is no full disk, a read-only disk no lack of
+// space; any other reason is the system's own.
+TEST(WriteFailureReason, EachReasonInItsOwnWords)
+{
+    const struct {
+        int error;
+        const char *words;
+    } cases[] = {
+        {EFBIG, "limit velikosti souborů"},
+        {ENOSPC, "na disku není dost místa"},
+        {EDQUOT, "disková kvóta"},
+        {EROFS, "jen pro čtení"},
+    };
+    for (const auto &c : cases)
+        EXPECT_TRUE(WriteFailureReason(c.error).contains(QString::fromUtf8(c.words)))
+            << c.error << ": " << WriteFailureReason(c.error).toStdString();
+    EXPECT_FALSE(WriteFailureReason(EFBIG).contains(QStringLiteral("místa")));
+    EXPECT_EQ(WriteFailureReason(EIO), SystemErrorText(EIO));
 }

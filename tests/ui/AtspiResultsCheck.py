@@ -30,8 +30,8 @@ EXPECTED = {
     "400 HIT": "1680",
 }
 TARIFF_COUNT = 30
-SUMMARY = ("Nejlevnější jsou Go Original, Go Quatro, Go Fun, Oskarta, Twist Standart a "
-           "Twist SMS: 0" + NBSP + "Kč.")
+SUMMARY = ("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“ (Eurotel), „Oskarta“ (Oskar), "
+           "„Twist Standart“ a „Twist SMS“ (T-Mobile): 0,00" + NBSP + "Kč měsíčně.")
 
 
 def outer(program):

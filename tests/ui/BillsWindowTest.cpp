@@ -6,6 +6,7 @@
 
 #include "app/Forms.h"
 #include "model/Catalogue.h"
+#include "tests/common/FileSizeLimit.h"
 #include "tests/common/WorkedExample.h"
 #include "ui/BillsTableModel.h"
 #include "ui/BillsWindow.h"
@@ -30,12 +31,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QUrl>
 
 using namespace UiTest;
@@ -250,7 +253,8 @@ private slots:
             SummaryText(),
             QStringLiteral("Nejlevnější za 60 vyúčtování je „Go Quatro“: 24\u00A0558,00\u00A0Kč "
                            "(průměrně 409,30\u00A0Kč měsíčně), o 13\u00A0597,80\u00A0Kč méně "
-                           "než váš tarif „Relax“."));
+                           "než váš tarif „Relax“ (226,63\u00A0Kč měsíčně). Nejlevnější byl v 60 "
+                           "z 60 měsíců."));
         // Within the screen, the leading columns whole; the bills scroll, the leading stay.
         const QRect screen = Bills()->screen()->availableGeometry();
         QVERIFY(Bills()->width() <= screen.width() && Bills()->height() <= screen.height());
@@ -329,11 +333,18 @@ private slots:
         };
         // Row 1 (the second): Na jistotu, 2 × 439,15 = 878,3, 29,85 × 2 = 59,7 above Go Quatro,
         // 196,78 × 2 = 393,56 below Relax.
-        const QStringList expected{
-            "2", "Oskar", "Na jistotu", "878,30\u00A0Kč", "59,70\u00A0Kč", "\u2212393,56\u00A0Kč"};
+        const QStringList expected{"2. nejlevnější z 30", "Oskar",         "Na jistotu",
+                                   "878,30\u00A0Kč",      "59,70\u00A0Kč", "\u2212393,56\u00A0Kč"};
         for (int column = 0; column < int(expected.size()); ++column)
             QCOMPARE(name(leading->cellAt(1, column)), expected[column]);
-        QCOMPARE(name(bills->cellAt(1, 0)), QStringLiteral("439,15\u00A0Kč"));
+        // A bill's price with whose it is and which bill: the bills' part has no names.
+        QCOMPARE(name(bills->cellAt(1, 0)), QStringLiteral("Na jistotu, leden: 439,15\u00A0Kč"));
+        QCOMPARE(name(bills->cellAt(10, 1)), QStringLiteral("Relax, leden: 635,93\u00A0Kč"));
+        // The keyboard's selection is not drawn as the cheapest row is.
+        const QColor cheapest =
+            Bills()->Table()->model()->index(0, 2).data(Qt::BackgroundRole).value<QBrush>().color();
+        for (const QTableView *view : {Bills()->Table(), Bills()->BillsView()})
+            QVERIFY(view->palette().color(QPalette::Highlight) != cheapest);
         for (QAccessibleTableInterface *table : {leading, bills}) {
             QAccessibleInterface *cell = table->cellAt(1, 0);
             const QList<QAccessibleInterface *> headers =
@@ -350,6 +361,49 @@ private slots:
         // Shown without the currency, which the header says.
         QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[1], QStringLiteral("878,30"));
         QCOMPARE(Column(QStringLiteral("leden"))[1], QStringLiteral("439,15"));
+    }
+
+    // A rate that is no number in a tariff file that takes no write (a file size limit stands
+    // in for a read-only file, as the tests run as root): "Spočítat" and the bills window work
+    // with the built-in rates, and the user hears it once. (The bills window did not open, and
+    // "Spočítat" ended in the error report.)
+    void aTariffFileThatRefusesTheRestoreBlocksNothing()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        const QString path = WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth);
+        const QByteArray faulty = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=abc\n";
+        QFile file(windows.TariffFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(faulty) == faulty.size());
+        file.close();
+        const FileSizeLimit limit(16);
+        QStringList told;
+        bool calculated = false;
+        RunWithModals([] { Click(Find<QPushButton>(Form1, "Button1")); },
+                      [&](QWidget *modal) {
+                          if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                              told << box->text();
+                              box->done(QMessageBox::Ok);
+                              return;
+                          }
+                          calculated = modal == Form2;
+                          modal->close();
+                      });
+        QVERIFY(calculated);
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(told[0].startsWith(QStringLiteral("Soubor s tarify obsahuje sazbu, která není "
+                                                   "číslo, proto se počítá s výchozími sazbami. "
+                                                   "Soubor s tarify „%1“ nelze uložit: ")
+                                        .arg(windows.TariffFilePath())),
+                 qPrintable(told[0]));
+
+        const auto boxes = CollectMessageBoxes([&] { OpenWithCtrlO(path); });
+        QVERIFY(boxes.isEmpty()); // told once
+        QVERIFY(Bills() && Bills()->isVisible());
+        QCOMPARE(Column(QStringLiteral("Celkem (Kč)"))[ShownTariffs().indexOf("Relax")],
+                 QStringLiteral("635,93"));
+        QCOMPARE(windows.TariffFileContents(), faulty);
     }
 
     // Orders worked out from the prices, in both directions, of the leading columns and a bill.
@@ -496,6 +550,48 @@ private slots:
         QCOMPARE(SummaryText(), QStringLiteral("Nejlevnější za 1 vyúčtování je váš tarif "
                                                "„Go Quatro“: 409,30\u00A0Kč."));
         QCOMPARE(Column(QStringLiteral("Oproti mému tarifu (Kč)"))[1], QStringLiteral("29,85"));
+    }
+
+    // The table's menu, as the results window's: over a row (by the mouse in either part, or
+    // from the keyboard on the current row) it starts with "Toto je můj tarif" for that row.
+    void aRowsMenuMakesItsTariffMine()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("b.csv"), WorkedMonth));
+        const QStringList tariffs = ShownTariffs();
+        // Opens the menu and takes its first entry; the entries as shown.
+        const auto firstEntry = [](QWidget *target, QContextMenuEvent::Reason reason, QPoint at) {
+            QStringList entries;
+            QTimer::singleShot(0, [&] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                QVERIFY(menu);
+                for (const QAction *action : menu->actions())
+                    if (!action->isSeparator())
+                        entries << action->text();
+                menu->actions().front()->trigger();
+                menu->close();
+            });
+            QContextMenuEvent open(reason, at, target->mapToGlobal(at));
+            QApplication::sendEvent(target, &open);
+            return entries;
+        };
+        QTableView *const leading = Bills()->Table();
+        const int row = int(tariffs.indexOf(QStringLiteral("Relax")));
+        const QPoint relax = leading->visualRect(leading->model()->index(row, 2)).center();
+        QStringList entries = firstEntry(leading->viewport(), QContextMenuEvent::Mouse, relax);
+        QCOMPARE(entries.value(0), QStringLiteral("Toto je můj tarif"));
+        QVERIFY(entries.contains(QStringLiteral("Kopírovat")));
+        QVERIFY(SummaryText().endsWith(QStringLiteral("méně než váš tarif „Relax“.")));
+
+        // From the keyboard on the bills' current row: Na jistotu, the second.
+        QTableView *const bills = Bills()->BillsView();
+        bills->setFocus();
+        bills->setCurrentIndex(bills->model()->index(1, 0));
+        entries = firstEntry(bills, QContextMenuEvent::Keyboard, QPoint(1, 1));
+        QCOMPARE(entries.value(0), QStringLiteral("Toto je můj tarif"));
+        QVERIFY(SummaryText().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
     }
 
     // One kind alone: its tariffs ranked among themselves, its cheapest marked, the sentence and

@@ -63,10 +63,20 @@ QStringList Names(const std::vector<ChartBar> &bars, bool ChartBar::*mark)
     return names;
 }
 
-QString AccessibleDescription(QWidget *widget)
+// The chart's bars as a screen reader meets them, one object each: its name, then its
+// description (the marks), a line per bar.
+QString BarsHeard(QWidget *view)
 {
-    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(widget);
-    return accessible ? accessible->text(QAccessible::Description) : QString();
+    QAccessibleInterface *const accessible = QAccessible::queryAccessibleInterface(view);
+    QStringList lines;
+    for (int i = 0; accessible && i < accessible->childCount(); ++i) {
+        const QAccessibleInterface *const bar = accessible->child(i);
+        QStringList heard{bar->text(QAccessible::Name)};
+        if (const QString marks = bar->text(QAccessible::Description); !marks.isEmpty())
+            heard << marks;
+        lines << heard.join(QStringLiteral(", "));
+    }
+    return lines.join(QLatin1Char('\n'));
 }
 
 // The program's settings file in a folder of the test's own, with my tariff chosen (the
@@ -150,6 +160,7 @@ private slots:
     void everyTiedCheapestIsMarked();
     void myTariffAndEachOperatorsCheapestAreMarked();
     void myTariffIsFollowedAsItChanges();
+    void eachBarIsReachedByTheArrowKeys();
     void operatorsAreToldApartBeyondColour();
     void legendAndRowsAreWholeAtTheLeastSize_data();
     void legendAndRowsAreWholeAtTheLeastSize();
@@ -239,7 +250,7 @@ void ChartWindowTest::everyTiedCheapestIsMarked()
                 QCOMPARE(band, 0);
         }
         const QStringList lines =
-            AccessibleDescription(Find<QWidget>(chart, "ChartView")).split(QLatin1Char('\n'));
+            BarsHeard(Find<QWidget>(chart, "ChartView")).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), TariffCount);
         QCOMPARE(lines[0],
                  QStringLiteral("1. Go Original (Eurotel): 0\u00A0Kč, Nejlevnější tarif"));
@@ -286,7 +297,7 @@ void ChartWindowTest::myTariffAndEachOperatorsCheapestAreMarked()
 
         // In words, read as a screen reader reads them.
         const QStringList lines =
-            AccessibleDescription(Find<QWidget>(chart, "ChartView")).split(QLatin1Char('\n'));
+            BarsHeard(Find<QWidget>(chart, "ChartView")).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), TariffCount);
         QCOMPARE(lines[0],
                  QStringLiteral("1. Go Quatro (Eurotel): 409,3\u00A0Kč, Nejlevnější tarif"));
@@ -300,6 +311,44 @@ void ChartWindowTest::myTariffAndEachOperatorsCheapestAreMarked()
     WriteMyTariffSetting({});
 }
 
+// The view takes the focus; the arrow keys, Home and End move it from bar to bar, and a screen
+// reader meets each bar as an object of its own, the focused one focused.
+void ChartWindowTest::eachBarIsReachedByTheArrowKeys()
+{
+    QWidget owner;
+    ChartWindow chart(SaveDialog(), &owner);
+    chart.ShowSummary(SummaryOf({{"Op", 50}, {"Onz", 60}}), {QStringLiteral("Ceny")});
+    chart.Open();
+    QVERIFY(QTest::qWaitForWindowExposed(&chart));
+    auto *const view = Find<QWidget>(&chart, "ChartView");
+    view->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(view->hasFocus());
+    QAccessibleInterface *const list = QAccessible::queryAccessibleInterface(view);
+    QCOMPARE(list->role(), QAccessible::List);
+    QCOMPARE(list->childCount(), TariffCount);
+    QVERIFY(list->text(QAccessible::Name) != chart.accessibleName());
+    const auto focused = [list] {
+        const QAccessibleInterface *const bar = list->focusChild();
+        return bar && bar->state().focused ? bar->text(QAccessible::Name) : QString();
+    };
+    // Povídej 50 first, Na zisk 60 second: the others cost more.
+    QCOMPARE(focused(), QStringLiteral("1. Povídej (Oskar): 50\u00A0Kč"));
+    QTest::keyClick(view, Qt::Key_Down);
+    QCOMPARE(focused(), QStringLiteral("2. Na zisk (Oskar): 60\u00A0Kč"));
+    QCOMPARE(list->indexOfChild(list->focusChild()), 1);
+    QTest::keyClick(view, Qt::Key_End);
+    QCOMPARE(list->indexOfChild(list->focusChild()), TariffCount - 1);
+    QTest::keyClick(view, Qt::Key_Down); // stays on the last
+    QCOMPARE(list->indexOfChild(list->focusChild()), TariffCount - 1);
+    QTest::keyClick(view, Qt::Key_Home);
+    QTest::keyClick(view, Qt::Key_Up);
+    QCOMPARE(list->indexOfChild(list->focusChild()), 0);
+    // Each bar lies where its row is drawn.
+    const ChartPlaces places = chart.Places();
+    QCOMPARE(list->child(1)->rect(),
+             QRect(view->mapToGlobal(places.rows[1].row.topLeft()), places.rows[1].row.size()));
+}
+
 void ChartWindowTest::myTariffIsFollowedAsItChanges()
 {
     QWidget owner;
@@ -310,7 +359,7 @@ void ChartWindowTest::myTariffIsFollowedAsItChanges()
     QCOMPARE(Names(chart.Bars(), &ChartBar::mine), QStringList());
     mine->Set(&ByCode("Op"));
     QCOMPARE(Names(chart.Bars(), &ChartBar::mine), QStringList{"Povídej"});
-    QVERIFY(AccessibleDescription(Find<QWidget>(&chart, "ChartView"))
+    QVERIFY(BarsHeard(Find<QWidget>(&chart, "ChartView"))
                 .contains(QStringLiteral("Povídej (Oskar): 220\u00A0Kč, Můj tarif")));
     // Another calculation keeps the mark.
     chart.ShowSummary(SummaryOf({{"Op", 50}}), {QStringLiteral("Ceny")});

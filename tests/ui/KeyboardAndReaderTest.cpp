@@ -17,9 +17,11 @@
 
 #include <QAccessible>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolTip>
 
@@ -105,6 +107,7 @@ private slots:
     void theFocusedRowIsDrawnFocused();
     void chartAndBillsButtonsAreInTheTabOrder();
     void enterPressesTheFocusedButtonInEveryWindow();
+    void aHeldKeyPressesOnce();
     void chartWindowsAreTitledByWhatTheyChart();
 };
 
@@ -163,11 +166,13 @@ void KeyboardAndReaderTest::theSummaryIsToldAsTheWindowOpens_data()
 {
     QTest::addColumn<QString>("mine");
     QTest::addColumn<QString>("summary");
-    QTest::newRow("no tariff of mine") << "" << Kc("Nejlevnější je Go Quatro: 409,3 Kč.");
+    QTest::newRow("no tariff of mine")
+        << "" << Kc("Nejlevnější je „Go Quatro“ (Eurotel): 409,30 Kč měsíčně.");
     // 635,93 − 409,3 = 226,63 a month, 2 719,56 a year.
     QTest::newRow("Relax") << "Er"
-                           << "Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
-                              "2\u00A0719,56\u00A0Kč ročně";
+                           << Kc("Nejlevnější je „Go Quatro“ (Eurotel): 409,30 Kč měsíčně, o "
+                                 "226,63 Kč měsíčně (2\u00A0719,56 Kč ročně) méně než váš tarif "
+                                 "„Relax“.");
 }
 
 // The summary is the window's description, which a screen reader reads as the window opens.
@@ -347,6 +352,36 @@ void KeyboardAndReaderTest::enterPressesTheFocusedButtonInEveryWindow()
     reset->setFocus(Qt::TabFocusReason);
     QTest::keyClick(reset, Qt::Key_Return, Qt::ControlModifier);
     QCOMPARE(Find<QLineEdit>(Form1, "Edit1")->text(), QStringLiteral("5"));
+}
+
+// A key held down on a button presses it once, Return and the keypad's Enter as Space: the
+// repeats the keyboard sends while it is held press nothing.
+void KeyboardAndReaderTest::aHeldKeyPressesOnce()
+{
+    Windows windows;
+    windows.ShowMain();
+    auto *reset = Find<QPushButton>(Form1, "Button4"); // "Vynulovat"
+    Form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+    reset->setFocus(Qt::TabFocusReason);
+    for (const auto &[key, text] : {std::pair{Qt::Key_Return, QStringLiteral("\r")},
+                                    std::pair{Qt::Key_Enter, QStringLiteral("\r")},
+                                    std::pair{Qt::Key_Space, QStringLiteral(" ")}}) {
+        QSignalSpy clicks(reset, &QPushButton::clicked);
+        const Qt::KeyboardModifiers modifiers =
+            key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+        for (int repeat = 0; repeat < 4; ++repeat) {
+            QKeyEvent press(QEvent::KeyPress, key, modifiers, text, repeat > 0);
+            QApplication::sendEvent(reset, &press);
+            if (repeat > 0) { // a held key's repeats come as releases and presses
+                QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, true);
+                QApplication::sendEvent(reset, &release);
+            }
+        }
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, text, false);
+        QApplication::sendEvent(reset, &release);
+        QCOMPARE(clicks.count(), 1);
+    }
 }
 
 void KeyboardAndReaderTest::chartWindowsAreTitledByWhatTheyChart()

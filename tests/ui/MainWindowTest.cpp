@@ -9,6 +9,8 @@
 #include "ui/ResultsWindow.h"
 #include "ui/TariffLabels.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -122,15 +124,25 @@ void MainWindowTest::startState()
     QCOMPARE(Field(1)->accessibleName(), QStringLiteral("Eurotel, špička"));
     QCOMPARE(Field(12)->accessibleName(), QStringLiteral("Telecom, noční hodiny"));
     QCOMPARE(Field(14)->accessibleName(), QStringLiteral("Počet odeslaných SMS"));
-    const std::pair<const char *, const char *> buttons[] = {{"Button1", "Spočítat"},
-                                                             {"Button4", "Vynulovat"},
-                                                             {"Button5", "Nastavení"},
-                                                             {"Button2", "O programu"},
-                                                             {"Button3", "Konec"}};
+    // The captions as shown, each with its letter for Alt underlined.
+    const struct {
+        const char *name;
+        const char *caption;
+        Qt::Key mnemonic;
+    } buttons[] = {{"Button1", "Spočítat", Qt::Key_S},
+                   {"Button4", "Vynulovat", Qt::Key_V},
+                   {"Button5", "Nastavení", Qt::Key_N},
+                   {"Button2", "O programu", Qt::Key_O},
+                   {"Button3", "Konec", Qt::Key_K}};
     int previousTop = -1;
-    for (const auto &[name, caption] : buttons) {
+    for (const auto &[name, caption, mnemonic] : buttons) {
         QPushButton *const button = Button(name);
-        QCOMPARE(button->text(), QString::fromUtf8(caption));
+        QCOMPARE(QString(button->text()).remove(QLatin1Char('&')), QString::fromUtf8(caption));
+        QCOMPARE(QKeySequence::mnemonic(button->text()), QKeySequence(Qt::ALT | mnemonic));
+        QCOMPARE(button->accessibleName().isEmpty()
+                     ? QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name)
+                     : button->accessibleName(),
+                 QString::fromUtf8(caption));
         QVERIFY(!button->isDefault() && !button->autoDefault());
         QVERIFY(button->y() > previousTop);
         previousTop = button->y();
@@ -206,6 +218,14 @@ void MainWindowTest::clearing()
     for (int number = 1; number <= 14; ++number)
         QVERIFY(Field(number)->text().isEmpty());
     QCOMPARE(Total(), QStringLiteral("0"));
+
+    // Alt with the underlined letter presses it from any field.
+    windows.ShowMain();
+    Form1->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(Form1));
+    QTest::keyClicks(Field(3), "5");
+    QTest::keyClick(Field(3), Qt::Key_V, Qt::AltModifier);
+    QTRY_VERIFY(Field(3)->text().isEmpty()); // the button shows itself pressed first
 }
 
 void MainWindowTest::clearingReportsEachChangeBeforeTheOffendingField()

@@ -303,6 +303,8 @@ void ResultsActionsTest::contextMenuFromTheKeyboard()
         QVERIFY(!menu->accessibleName().isEmpty());
         QStringList texts;
         for (const QAction *action : menu->actions()) {
+            if (!action->isVisible())
+                continue;
             QVERIFY(action->isEnabled());
             texts << action->text() + QLatin1Char('|') + action->shortcut().toString();
         }
@@ -395,8 +397,9 @@ void ResultsActionsTest::failedSaveLeavesNothingBehind_data()
                                       << "do složky nelze zapisovat";
     QTest::newRow("read-only file") << "file"
                                     << "soubor je jen pro čtení";
-    QTest::newRow("write fails") << "write"
-                                 << "";
+    // Past a file size limit: said so, not taken for a full disk.
+    QTest::newRow("file size limit") << "write"
+                                     << "limit velikosti souborů";
 }
 
 void ResultsActionsTest::failedSaveLeavesNothingBehind()
@@ -425,7 +428,7 @@ void ResultsActionsTest::failedSaveLeavesNothingBehind()
     WithResults([&] {
         std::optional<FileSizeLimit> limit;
         if (failure == QStringLiteral("write"))
-            limit.emplace(100); // the CSV is longer: its writing fails as on a full disk
+            limit.emplace(100); // the CSV is longer: its writing fails with EFBIG
         const auto boxes = CollectMessageBoxes([] { Press(Qt::Key_S, Qt::ControlModifier); });
         limit.reset();
         QCOMPARE(boxes.size(), 1);

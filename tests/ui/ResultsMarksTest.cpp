@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QToolTip>
 #include <map>
 #include <optional>
 
@@ -153,12 +154,23 @@ QMenu *RightClick(QWidget *widget, std::optional<QPoint> point = std::nullopt)
     return Find<QMenu>(Form2, "ResultsMenu");
 }
 
+// An entry of the menu as the user sees it (a hidden one is none).
 QAction *ActionNamed(const QMenu *menu, const QString &text)
 {
     for (QAction *action : menu->actions())
-        if (action->text() == text)
+        if (action->isVisible() && action->text() == text)
             return action;
     return nullptr;
+}
+
+// The menu's entries as shown, top to bottom.
+QStringList Entries(const QMenu *menu)
+{
+    QStringList entries;
+    for (const QAction *action : menu->actions())
+        if (action->isVisible() && !action->isSeparator())
+            entries << action->text();
+    return entries;
 }
 
 // A click on an entry of an open menu; a submenu opens a moment later.
@@ -214,6 +226,8 @@ private slots:
     void chosenByKeyboardAndRemembered();
     void thisIsMyTariffOverARow();
     void screenReaderHearsWhatTheToolTipsShow();
+    void aRowsMenuAndBreakdownFromTheKeyboard();
+    void theSentenceFitsWithSixTied();
 };
 
 // Every mark moves with each calculation and with my tariff: none stays on a row it left.
@@ -227,17 +241,20 @@ void ResultsMarksTest::marksFollowEachCalculationAndMyTariff()
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {Relax});
         ChooseMyTariff(QStringLiteral("Oskar"), NaJistotu);
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {NaJistotu});
-        // 439,15 − 409,3 = 29,85 a month, 358,2 a year.
-        QCOMPARE(Saving()->text(), QStringLiteral("Go Quatro ušetří oproti tarifu Na jistotu "
-                                                  "29,85\u00A0Kč měsíčně, 358,2\u00A0Kč ročně"));
+        // 439,15 − 409,3 = 29,85 a month, 358,20 a year.
+        QCOMPARE(Saving()->text(),
+                 QStringLiteral("Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně, o "
+                                "29,85\u00A0Kč měsíčně (358,20\u00A0Kč ročně) méně než váš tarif "
+                                "„Na jistotu“."));
     });
     ManySms();
     WithResults([] {
         CompareLooks({"Odepiš"}, {"SMS/Data", "Odepiš", "20 Start HIT"}, {NaJistotu});
         // 3037,9 − 1687,3 = 1350,6 a month, 16 207,2 a year.
         QCOMPARE(Saving()->text(),
-                 QStringLiteral("Odepiš ušetří oproti tarifu Na jistotu 1\u00A0350,6\u00A0Kč "
-                                "měsíčně, 16\u00A0207,2\u00A0Kč ročně"));
+                 QStringLiteral("Nejlevnější je „Odepiš“ (Oskar): 1\u00A0687,30\u00A0Kč měsíčně, o "
+                                "1\u00A0350,60\u00A0Kč měsíčně (16\u00A0207,20\u00A0Kč ročně) "
+                                "méně než váš tarif „Na jistotu“."));
         ChooseMyTariff(QStringLiteral("Eurotel"), GoQuatro);
         CompareLooks({"Odepiš"}, {"SMS/Data", "Odepiš", "20 Start HIT"}, {GoQuatro});
     });
@@ -246,18 +263,20 @@ void ResultsMarksTest::marksFollowEachCalculationAndMyTariff()
 void ResultsMarksTest::savingSummaryAndToolTips_data()
 {
     QTest::addColumn<QString>("mine");
-    QTest::addColumn<QString>("summary");     // empty: none shown
+    QTest::addColumn<QString>("summary");
     QTest::addColumn<QString>("toolTipLine"); // the third line of Na jistotu's tooltip
     // Na jistotu (439,15) is 196,78 cheaper than Relax (635,93) and 29,85 dearer than Go Quatro.
     QTest::newRow("Relax") << "Er"
-                           << "Go Quatro ušetří oproti tarifu Relax 226,63\u00A0Kč měsíčně, "
-                              "2\u00A0719,56\u00A0Kč ročně"
+                           << "Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně, o "
+                              "226,63\u00A0Kč měsíčně (2\u00A0719,56\u00A0Kč ročně) méně než "
+                              "váš tarif „Relax“."
                            << "o 196,78\u00A0Kč levnější než můj tarif";
-    QTest::newRow("the cheapest") << "Egq"
-                                  << "Váš tarif Go Quatro je nejlevnější."
-                                  << "o 29,85\u00A0Kč dražší než můj tarif";
+    QTest::newRow("the cheapest")
+        << "Egq"
+        << "Nejlevnější je váš tarif „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně."
+        << "o 29,85\u00A0Kč dražší než můj tarif";
     QTest::newRow("none") << ""
-                          << ""
+                          << "Nejlevnější je „Go Quatro“ (Eurotel): 409,30\u00A0Kč měsíčně."
                           << "Měsíční paušál: 100\u00A0Kč";
 }
 
@@ -277,12 +296,10 @@ void ResultsMarksTest::savingSummaryAndToolTips()
         QCOMPARE(Form2->focusWidget(), Find<QWidget>(Form2, "Button1"));
         QCOMPARE(ToolTipOver(PriceLabel(Named(NaJistotu))).split('\n').value(2), toolTipLine);
         QLabel *const saving = Saving();
-        QCOMPARE(saving->isVisible(), !summary.isEmpty());
-        if (summary.isEmpty())
-            return;
+        QVERIFY(saving->isVisible());
         QCOMPARE(saving->text(), summary);
         QCOMPARE(Accessible(saving)->text(QAccessible::Name), summary);
-        QVERIFY(QRect(189, 209, 162, 90).contains(saving->geometry()));
+        QVERIFY(QRect(189, 209, 162, 122).contains(saving->geometry()));
         QVERIFY(saving->heightForWidth(saving->width()) <= saving->height());
         for (QWidget *other : Form2->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
             if (other != saving && !other->isWindow())
@@ -311,7 +328,7 @@ void ResultsMarksTest::chosenByKeyboardAndRemembered()
             QCOMPARE(InMenu(Qt::Key_Right), Relax);
             InMenu(Qt::Key_Return);
             QVERIFY(!QApplication::activePopupWidget());
-            QVERIFY(Saving()->text().contains(QStringLiteral("oproti tarifu Relax")));
+            QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Relax“.")));
         });
         QCOMPARE(windows.TariffFileContents(), tariffFile);
     }
@@ -334,7 +351,7 @@ void ResultsMarksTest::chosenByKeyboardAndRemembered()
         // "Žádný" is the last entry: up from the first.
         QCOMPARE(InMenu(Qt::Key_Up), QStringLiteral("Žádný"));
         InMenu(Qt::Key_Return);
-        QVERIFY(!Saving()->isVisible());
+        QVERIFY(!Saving()->text().contains(QStringLiteral("váš tarif")));
         CompareLooks({GoQuatro}, {GoQuatro, NaJistotu, "Twist SMS"}, {});
     });
     QVERIFY(!FileBytes(SettingsFilePath()).contains("MujTarif"));
@@ -353,7 +370,7 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
         QAction *action = ActionNamed(menu, thisIsMine);
         QVERIFY(action && !action->isChecked());
         ClickItem(menu, action);
-        QVERIFY(Saving()->text().contains(QStringLiteral("oproti tarifu Na jistotu")));
+        QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
         QCOMPARE(RowLooks().framed, QStringList{NaJistotu});
 
         menu = RightClick(NameLabel(najistotu));
@@ -364,7 +381,7 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
         menu->hide();
         menu = RightClick(NameLabel(najistotu));
         ClickItem(menu, ActionNamed(menu, thisIsMine)); // unchecked: no tariff of mine
-        QVERIFY(!Saving()->isVisible());
+        QVERIFY(!Saving()->text().contains(QStringLiteral("váš tarif")));
         QCOMPARE(RowLooks().framed, QStringList());
 
         // Elsewhere: on the buttons, beside the title of a group.
@@ -375,6 +392,75 @@ void ResultsMarksTest::thisIsMyTariffOverARow()
             QVERIFY2(!ActionNamed(menu, thisIsMine), widget);
             menu->hide();
         }
+    });
+}
+
+// Nothing typed: six prepaid cards tie at 0, and the sentence names them all, whole, in its
+// place; with my tariff too.
+void ResultsMarksTest::theSentenceFitsWithSixTied()
+{
+    const QString tied = QStringLiteral("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“ "
+                                        "(Eurotel), „Oskarta“ (Oskar), „Twist Standart“ a „Twist "
+                                        "SMS“ (T-Mobile): 0,00\u00A0Kč měsíčně");
+    for (const QString &mine : {QString(), QStringLiteral("Er")}) {
+        WriteMyTariffSetting(mine);
+        Windows windows;
+        windows.ShowMain();
+        WithResults([&] {
+            QLabel *const sentence = Saving();
+            const QString saving =
+                QStringLiteral(", o 204,75\u00A0Kč měsíčně (2\u00A0457,00\u00A0Kč "
+                               "ročně) méně než váš tarif „Relax“.");
+            const QString whole = tied + (mine.isEmpty() ? QStringLiteral(".") : saving);
+            QCOMPARE(sentence->text(), whole);
+            QCOMPARE(Form2->accessibleDescription(), whole);
+            QVERIFY2(sentence->heightForWidth(sentence->width()) <= sentence->height(),
+                     qPrintable(mine));
+        });
+    }
+}
+
+// On a focused price, Shift+F1 shows the row's breakdown, and the menu opened from the keyboard
+// starts with the row's own entries: "Toto je můj tarif", then "Rozpis ceny". Over a row by the
+// mouse the same; elsewhere neither.
+void ResultsMarksTest::aRowsMenuAndBreakdownFromTheKeyboard()
+{
+    Windows windows;
+    windows.ShowMain();
+    TypeWorkedExample();
+    WithResults([] {
+        QLabel *const price = PriceLabel(Named(NaJistotu));
+        price->setFocus(Qt::OtherFocusReason); // no tooltip yet
+        QToolTip::hideText();
+        Press(Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY2(QToolTip::text().contains(QStringLiteral("Celkem: 439,15\u00A0Kč")),
+                 qPrintable(QToolTip::text()));
+        QVERIFY(QToolTip::text().startsWith(QStringLiteral("2. nejlevnější z 30")));
+        QToolTip::hideText();
+
+        Press(Qt::Key_F10, Qt::ShiftModifier);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        QCOMPARE(Entries(menu).mid(0, 2),
+                 (QStringList{"Toto je můj tarif", "Rozpis ceny\tShift+F1"}));
+        QCOMPARE(InMenu(Qt::Key_Down), QStringLiteral("Toto je můj tarif"));
+        InMenu(Qt::Key_Return);
+        QVERIFY(Saving()->text().endsWith(QStringLiteral("méně než váš tarif „Na jistotu“.")));
+
+        menu = RightClick(PriceLabel(Named(Relax)));
+        QCOMPARE(Entries(menu).mid(0, 2),
+                 (QStringList{"Toto je můj tarif", "Rozpis ceny\tShift+F1"}));
+        ClickItem(menu, ActionNamed(menu, QStringLiteral("Rozpis ceny\tShift+F1")));
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Celkem: 635,93\u00A0Kč")));
+        QToolTip::hideText();
+        menu = RightClick(Find<QWidget>(Form2, "Button1"));
+        QVERIFY(!ActionNamed(menu, QStringLiteral("Rozpis ceny\tShift+F1")));
+        menu->hide();
+        // The shortcut still works after a menu without the entry.
+        PriceLabel(Named(Relax))->setFocus(Qt::OtherFocusReason);
+        Press(Qt::Key_F1, Qt::ShiftModifier);
+        QVERIFY(QToolTip::text().contains(QStringLiteral("Celkem: 635,93\u00A0Kč")));
+        QToolTip::hideText();
     });
 }
 

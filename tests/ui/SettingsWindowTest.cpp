@@ -453,16 +453,22 @@ private slots:
         });
     }
 
-    // Enter and Esc belong to no button: the window stays open and nothing is saved.
-    void enterAndEscapePressNoButton()
+    // Enter belongs to no button: the window stays open and nothing is saved. Esc closes it as
+    // "Storno" does: nothing saved, the typed text there at the next opening.
+    void enterPressesNoButtonEscapeCloses()
     {
         Windows windows;
         WithSettingsOpen([&] {
             TypeInto(Field(1), QStringLiteral("5"));
-            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+            for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter})
                 QTest::keyClick(Field(1), key);
             QVERIFY(Form4->isVisible());
-            QCOMPARE(windows.TariffFileContents(), QByteArray());
+            QTest::keyClick(Field(1), Qt::Key_Escape);
+            QVERIFY(!Form4->isVisible());
+        });
+        QCOMPARE(windows.TariffFileContents(), QByteArray());
+        WithSettingsOpen([&] {
+            QCOMPARE(Field(1)->text(), QStringLiteral("5"));
             CloseWithStorno();
         });
     }
