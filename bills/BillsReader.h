@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillsError.h"
+#include "bills/ColumnChoice.h"
 #include "bills/SheetRows.h"
 #include "model/Usage.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // One bill of a bills file.
 struct Bill {
@@ -57,7 +59,8 @@ public:
 
     // `name`: the file as messages call it ("vyuctovani.csv", "<stdin>"). `rows` must outlive
     // the reader.
-    BillsReader(SheetRowSource &rows, QString name);
+    // `choice`: the columns as the user named them, which the header is then not asked about.
+    BillsReader(SheetRowSource &rows, QString name, std::optional<ColumnChoice> choice = {});
     ~BillsReader();
     BillsReader(const BillsReader &) = delete;
     BillsReader &operator=(const BillsReader &) = delete;
@@ -76,6 +79,14 @@ public:
     // "vyuctovani.csv: prázdné řádky 14–16 přeskočeny",
     // "vyuctovani.csv: řádek 16 „Průměr“: průměr řádků 2–13, není vyúčtování".
     [[nodiscard]] QStringList Notes() const;
+
+    // How the table was read, in one line for people, after the last bill:
+    // "list „Vyúčtování 2025“, záhlaví na řádcích 3–4, 9 vyúčtování leden–září 2025,
+    // 3 nevyplněné měsíce vynechány".
+    [[nodiscard]] QString Summary() const;
+    // The header and the first rows with the role of each column, once the first bill was asked
+    // for (a header the reader cannot place raises ColumnsUnplaced, which holds it too).
+    [[nodiscard]] const SheetPreview &Preview() const;
 
 private:
     class Interpreter;

@@ -385,12 +385,15 @@ TEST(BillsColumns, AHeaderLackingOrDoublingAColumnIsAFault)
         std::string file;
         const char *message;
     } cases[] = {
-        {header(5, "Poznámka") + bill, "rok.csv:1: chybí sloupec „Oskar, noční hodiny“"},
+        {header(5, "Poznámka") + bill,
+         "rok.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „Poznámka“; chybí "
+         "sloupec „Oskar, noční hodiny“)"},
         {header(5, "Oskar, špička") + bill,
-         "rok.csv:1: chybí sloupec „Oskar, noční hodiny“; sloupec „Oskar, špička“ je v záhlaví "
-         "víckrát (sloupce 5, 7)"},
+         "rok.csv:1: sloupce nejde podle záhlaví určit (chybí sloupec „Oskar, noční hodiny“; "
+         "sloupec „Oskar, špička“ je v záhlaví víckrát (sloupce 5, 7))"},
         {header(12, "x").substr(0, header(12, "x").size() - 5) + "\n" + bill,
-         "rok.csv:1: chybí sloupce „WAP“, „Počet odeslaných SMS“"},
+         "rok.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „x“; chybí sloupce "
+         "„WAP“, „Počet odeslaných SMS“)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
