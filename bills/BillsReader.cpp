@@ -12,6 +12,7 @@
 #include "report/TextEncoding.h"
 
 #include <deque>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -119,17 +120,19 @@ public:
     bool Next(Bill &bill)
     {
         if (failure_)
-            throw *failure_;
+            std::rethrow_exception(failure_);
         try {
             return ReadBill(bill);
         } catch (const SheetFault &fault) {
-            failure_ = fault.line == 0
-                           ? BillsError(name_ + QStringLiteral(": ") + fault.what, 0, fault.column)
-                           : FieldFault(fault.line, fault.column, fault.what);
-        } catch (const BillsError &error) {
-            failure_ = error;
+            failure_ = std::make_exception_ptr(
+                fault.line == 0
+                    ? BillsError(name_ + QStringLiteral(": ") + fault.what, 0, fault.column)
+                    : FieldFault(fault.line, fault.column, fault.what));
+        } catch (const BillsError &) {
+            // Kept whole: a header that cannot be placed carries what the user is shown.
+            failure_ = std::current_exception();
         }
-        throw *failure_;
+        std::rethrow_exception(failure_);
     }
 
     [[nodiscard]] bool HasLabels() const { return columns_ && columns_->label >= 0; }
@@ -210,7 +213,7 @@ private:
     ReaderNotes notes_;
     SummaryRows summaries_;
     std::deque<ReadRow> ready_;
-    std::optional<BillsError> failure_;
+    std::exception_ptr failure_;
 };
 
 bool BillsReader::Interpreter::ReadBill(Bill &bill)
@@ -307,7 +310,7 @@ void BillsReader::Interpreter::Turn(std::size_t start)
     for (std::size_t i = 0; i < start; ++i) {
         const auto &cells = held_[i].Cells();
         if (IsEmptyRow(cells))
-            notes_.AddEmptyRow(held_[i].Line());
+            notes_.AddRow(held_[i].Line(), {}, QStringLiteral("prázdný řádek přeskočen"));
         else
             notes_.AddRow(held_[i].Line(), FromUtf8(FirstText(cells)),
                           QStringLiteral("text bez čísel, není vyúčtování"));

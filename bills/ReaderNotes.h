@@ -38,6 +38,7 @@ public:
                 const QString &lastLabel, const QString &what);
     // A turned table's bills are the sheet's columns: the notes call them so.
     void CallLinesColumns() { columns_ = true; }
+    [[nodiscard]] bool LinesAreColumns() const { return columns_; }
     [[nodiscard]] QStringList Texts() const;
 
 private:
