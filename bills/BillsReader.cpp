@@ -459,6 +459,7 @@ void BillsReader::Interpreter::TakeNamedHeader(const SheetRow &header, const Nam
     for (int i = 0; i < static_cast<int>(preview_.roles.size()); ++i)
         preview_.roles[static_cast<std::size_t>(i)] =
             columns_->RoleOf(i) == -2 ? NoRole : columns_->RoleOf(i);
+    preview_.roles.resize(static_cast<std::size_t>(preview_.captions.size()), NoRole);
     if (!named.leftOut.isEmpty())
         notes_.AddRow(header.line, {}, named.leftOut);
 }
