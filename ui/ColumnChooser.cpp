@@ -60,6 +60,7 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
     auto *grid = new QGridLayout(choices);
     grid->setContentsMargins(0, 0, 0, 0);
     const std::vector<int> offered = OfferedRoles();
+    std::vector<QLabel *> labels;
     for (int c = 0; c < columns; ++c) {
         auto *combo = new QComboBox(choices);
         combo->setObjectName(QStringLiteral("ColumnRole%1").arg(c + 1));
@@ -69,12 +70,20 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
                              ? preview.roles[static_cast<std::size_t>(c)]
                              : NoRole;
         combo->setCurrentIndex(combo->findData(role));
+        // The label names the choice for a screen reader (its buddy), as the header names the
+        // column for the eye.
         const QString caption = preview.captions[c];
-        combo->setAccessibleName(caption.isEmpty()
-                                     ? QStringLiteral("Sloupec %1").arg(c + 1)
-                                     : QStringLiteral("Sloupec %1 „%2“").arg(c + 1).arg(caption));
+        auto *label =
+            new QLabel(caption.isEmpty() ? QStringLiteral("Sloupec %1").arg(c + 1)
+                                         : QStringLiteral("Sloupec %1: %2").arg(c + 1).arg(caption),
+                       choices);
+        label->setObjectName(QStringLiteral("ColumnLabel%1").arg(c + 1));
+        label->setBuddy(combo);
+        label->setWordWrap(true);
         connect(combo, &QComboBox::currentIndexChanged, this, [this] { ShowFault(); });
-        grid->addWidget(combo, 0, c);
+        grid->addWidget(label, 0, c);
+        grid->addWidget(combo, 1, c);
+        labels.push_back(label);
         roles_.push_back(combo);
     }
 
@@ -97,6 +106,7 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
                                    roles_[static_cast<std::size_t>(c)]->sizeHint().width());
         rows_->setColumnWidth(c, width);
         roles_[static_cast<std::size_t>(c)]->setFixedWidth(width);
+        labels[static_cast<std::size_t>(c)]->setFixedWidth(width);
     }
     grid->setHorizontalSpacing(0);
     grid->setColumnStretch(columns, 1);
