@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <array>
@@ -43,7 +44,7 @@ QString RoleName(int role)
 }
 
 ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading, QWidget *parent)
-    : QDialog(parent), rows_(new QTableWidget(this)), fault_(new QLabel(this))
+    : QDialog(parent), rows_(new QTableWidget), fault_(new QLabel(this))
 {
     setObjectName(QStringLiteral("ColumnChooser"));
     setWindowTitle(QStringLiteral("Jak je soubor přečten"));
@@ -56,7 +57,7 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
     auto *hint = new QLabel(QStringLiteral("Nad každým sloupcem zvolte, co obsahuje:"), this);
 
     const int columns = static_cast<int>(preview.captions.size());
-    auto *choices = new QWidget(this);
+    auto *choices = new QWidget;
     auto *grid = new QGridLayout(choices);
     grid->setContentsMargins(0, 0, 0, 0);
     const std::vector<int> offered = OfferedRoles();
@@ -93,6 +94,7 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
     rows_->setRowCount(static_cast<int>(preview.rows.size()));
     rows_->setHorizontalHeaderLabels(preview.captions);
     rows_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    rows_->verticalHeader()->setDefaultSectionSize(rows_->fontMetrics().height() + 6);
     rows_->setFocusPolicy(Qt::StrongFocus);
     for (int r = 0; r < rows_->rowCount(); ++r) {
         const QStringList &texts = preview.rows[static_cast<std::size_t>(r)];
@@ -109,17 +111,40 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
         labels[static_cast<std::size_t>(c)]->setFixedWidth(width);
     }
     grid->setHorizontalSpacing(0);
-    grid->setColumnStretch(columns, 1);
-    auto *sheet = new QWidget(this);
+    // The choices and the rows scroll together, each choice over its column.
+    rows_->verticalHeader()->hide();
+    rows_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rows_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    int tableWidth = 2 * rows_->frameWidth();
+    for (int c = 0; c < columns; ++c)
+        tableWidth += rows_->columnWidth(c);
+    int tableHeight = 2 * rows_->frameWidth() + rows_->horizontalHeader()->sizeHint().height();
+    for (int r = 0; r < rows_->rowCount(); ++r)
+        tableHeight += rows_->rowHeight(r);
+    rows_->setFixedSize(tableWidth, tableHeight);
+    auto *sheet = new QWidget;
     auto *sheetLayout = new QVBoxLayout(sheet);
     sheetLayout->setContentsMargins(0, 0, 0, 0);
     sheetLayout->setSpacing(0);
     auto *choicesRow = new QHBoxLayout;
-    choicesRow->addSpacing(rows_->verticalHeader()->sizeHint().width() + rows_->frameWidth());
+    choicesRow->setContentsMargins(rows_->frameWidth(), 0, 0, 0);
     choicesRow->addWidget(choices);
     choicesRow->addStretch();
     sheetLayout->addLayout(choicesRow);
-    sheetLayout->addWidget(rows_, 1);
+    sheetLayout->addWidget(rows_);
+    sheetLayout->addStretch();
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ColumnChooserSheet"));
+    scroll->setWidget(sheet);
+    scroll->setFocusPolicy(Qt::NoFocus);
+    // Room for the sheet as far as a usual screen allows; the rest scrolls.
+    constexpr QSize MostShown(900, 420);
+    const QSize wanted =
+        sheet->sizeHint() + QSize(2 * scroll->frameWidth(), 2 * scroll->frameWidth());
+    const int scrollBar =
+        wanted.width() > MostShown.width() ? scroll->horizontalScrollBar()->sizeHint().height() : 0;
+    scroll->setMinimumSize(std::min(wanted.width(), MostShown.width()),
+                           std::min(wanted.height() + scrollBar, MostShown.height()));
 
     fault_->setObjectName(QStringLiteral("ColumnChooserFault"));
     fault_->setWordWrap(true);
@@ -136,7 +161,7 @@ ColumnChooser::ColumnChooser(const SheetPreview &preview, const QString &reading
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(about);
     layout->addWidget(hint);
-    layout->addWidget(sheet, 1);
+    layout->addWidget(scroll, 1);
     layout->addWidget(fault_);
     layout->addWidget(buttons);
     if (!roles_.empty())
