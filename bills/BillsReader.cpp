@@ -142,6 +142,7 @@ public:
     [[nodiscard]] QStringList Notes() const { return notes_.Texts(); }
     [[nodiscard]] QString Summary() const;
     [[nodiscard]] const SheetPreview &Preview() const { return preview_; }
+    [[nodiscard]] bool Turned() const { return turned_; }
 
 private:
     enum class RowKind { Bill, Unfilled, Text };
@@ -329,7 +330,7 @@ void BillsReader::Interpreter::Turn(std::size_t start)
     sourceDone_ = true;
     for (const HeldRow &held : held_)
         turnedLines_.push_back(held.Line());
-    held_ = Turned(held_);
+    held_ = ::Turned(held_);
     turned_ = true;
     notes_.CallLinesColumns();
 }
@@ -473,7 +474,12 @@ void BillsReader::Interpreter::ThrowUnplaced(const SheetRow &header, const QStri
     preview_.roles = BestReading(header.cells);
     preview_.roles.resize(static_cast<std::size_t>(preview_.captions.size()), NoRole);
     QStringList parts;
-    if (!unknown.isEmpty())
+    constexpr qsizetype MostUnknownNamed = 2;
+    if (unknown.size() > MostUnknownNamed)
+        parts << QStringLiteral("nepoznané popisky %1 a %2 dalších")
+                     .arg(unknown.mid(0, MostUnknownNamed).join(QStringLiteral(", ")),
+                          QString::number(unknown.size() - MostUnknownNamed));
+    else if (!unknown.isEmpty())
         parts << QStringLiteral("nepoznané popisky ") + unknown.join(QStringLiteral(", "));
     if (!fault.isEmpty())
         parts << fault;
@@ -883,4 +889,9 @@ QString BillsReader::Summary() const
 const SheetPreview &BillsReader::Preview() const
 {
     return interpreter_->Preview();
+}
+
+bool BillsReader::Turned() const
+{
+    return interpreter_->Turned();
 }

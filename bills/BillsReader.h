@@ -100,6 +100,8 @@ public:
     // The header and the first rows with the role of each column, once the first bill was asked
     // for (a header the reader cannot place raises ColumnsUnplaced, which holds it too).
     [[nodiscard]] const SheetPreview &Preview() const;
+    // The table is turned: each bill is a column, and Bill::line is its column's number.
+    [[nodiscard]] bool Turned() const;
 
 private:
     class Interpreter;

@@ -205,9 +205,16 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
         }
     }
     QStringList faults;
-    if (!missing.isEmpty())
+    // A message names a few; of more it counts them, and stays short.
+    constexpr qsizetype MostMissingNamed = 3;
+    if (missing.size() > MostMissingNamed)
+        faults << QStringLiteral("chybí %1 ze 14 sloupců množství").arg(missing.size());
+    else if (!missing.isEmpty())
         faults << QStringLiteral("chybí ") + ColumnsText(missing);
-    faults << doubled;
+    if (doubled.size() > 1)
+        faults << doubled.front() + QStringLiteral(" a %1 dalších také").arg(doubled.size() - 1);
+    else
+        faults << doubled;
     named.fault = faults.join(QStringLiteral("; "));
 
     int width = static_cast<int>(header.size());

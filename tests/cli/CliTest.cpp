@@ -500,11 +500,8 @@ void CliTest::errors_data()
         << 1
         << program +
                "bills.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „ET šp.“, „ET "
-               "mimo“, „ET noc“, „OS šp.“, „OS mimo“, „OS noc“, „TM šp.“, „TM mimo“, „TM noc“, "
-               "„Pevná šp.“; chybí sloupce „Eurotel, špička“, "
-               "„Eurotel, mimo špičku“, „Eurotel, noční hodiny“, „Oskar, špička“, „Oskar, mimo "
-               "špičku“, „Oskar, noční hodiny“, „T-Mobile, špička“, „T-Mobile, mimo špičku“, "
-               "„T-Mobile, noční hodiny“, „Telecom, špička“)\nsloupce pojmenujte volbou, např.: "
+               "mimo“ a 8 dalších; chybí 10 ze 14 sloupců množství)\nsloupce pojmenujte volbou, "
+               "např.: "
                "--sloupce "
                "mesic,EuS,EuM,EuN,OsS,OsM,OsN,TmS,TmM,TmN,TeS,TeM,TeN,WAP,SMS\n";
     QTest::newRow("a choice of columns lacking one")
