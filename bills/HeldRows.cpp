@@ -18,6 +18,23 @@ HeldRow::HeldRow(long long line, std::vector<std::string> texts)
     PointCells();
 }
 
+HeldRow::HeldRow(const HeldRow &other)
+    : line_(other.line_), texts_(other.texts_), cells_(other.cells_)
+{
+    PointCells();
+}
+
+HeldRow &HeldRow::operator=(const HeldRow &other)
+{
+    if (this != &other) {
+        line_ = other.line_;
+        texts_ = other.texts_;
+        cells_ = other.cells_;
+        PointCells();
+    }
+    return *this;
+}
+
 void HeldRow::PointCells()
 {
     for (std::size_t i = 0; i < cells_.size(); ++i)

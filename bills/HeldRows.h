@@ -14,6 +14,12 @@ public:
     explicit HeldRow(const SheetRow &row);
     // A row of the given cells' texts alone (a two-row header's combined captions).
     HeldRow(long long line, std::vector<std::string> texts);
+    // A copy's cells point into its own texts; a move leaves the texts where they are.
+    HeldRow(const HeldRow &other);
+    HeldRow &operator=(const HeldRow &other);
+    HeldRow(HeldRow &&) noexcept = default;
+    HeldRow &operator=(HeldRow &&) noexcept = default;
+    ~HeldRow() = default;
 
     [[nodiscard]] SheetRow View() const { return {line_, cells_}; }
     [[nodiscard]] long long Line() const { return line_; }
