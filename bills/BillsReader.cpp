@@ -320,11 +320,11 @@ void BillsReader::Interpreter::Turn(std::size_t start)
     SheetRow row;
     while (rows_.Next(row)) {
         if (held_.size() == MostTurnedRows)
-            throw BillsError(
-                QStringLiteral("%1:%2: tabulka s vyúčtováními ve sloupcích má víc než %3 řádků")
-                    .arg(Place(row.line))
-                    .arg(MostTurnedRows),
-                row.line, 0);
+            throw BillsError(Place(row.line) +
+                                 QStringLiteral(": tabulka s vyúčtováními ve sloupcích má víc "
+                                                "než %1 řádků")
+                                     .arg(MostTurnedRows),
+                             row.line, 0);
         held_.emplace_back(row);
     }
     sourceDone_ = true;

@@ -181,6 +181,14 @@ TEST(BillsLayouts, ATurnedSheetIsReadByItsColumns)
 
     // A fault names the sheet's row and column.
     std::string faulty = file;
+    // A turned table is read whole, up to a bound: 200 rows from its first (row 3).
+    std::string endless = file;
+    for (int i = 0; i < 200; ++i)
+        endless += "Poznámka;;;\n";
+    EXPECT_EQ(ReadCsv(endless).error->Message(),
+              QStringLiteral("rok.csv:203: tabulka s vyúčtováními ve sloupcích má víc než 200 "
+                             "řádků"));
+
     const std::string cell = "Oskar – špička;7;";
     faulty.replace(faulty.find(cell), cell.size(), "Oskar – špička;x;");
     EXPECT_EQ(ReadCsv(faulty).error->Message(),
