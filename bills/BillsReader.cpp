@@ -159,6 +159,7 @@ private:
     [[noreturn]] void ThrowUnplaced(const SheetRow &header, const QString &fault,
                                     const QStringList &unknown);
     void Preview(const SheetRow &header, std::size_t firstBody);
+    void RolesOfPreview();
     void TakeRow();
     [[nodiscard]] RowKind KindOfRow() const;
     void LeaveOutText();
@@ -398,6 +399,8 @@ void BillsReader::Interpreter::PlanHeader()
             ThrowUnplaced(row.View(), QString(), unknown);
         }
     }
+    // No header: the first rows as they stand, their roles once the first bill tells them.
+    Preview(SheetRow{}, 0);
 }
 
 // The user's choice of columns: the rows above the first that holds a number are the header.
@@ -423,6 +426,16 @@ void BillsReader::Interpreter::PlanChoice()
     if (!hasHeader_)
         Preview(SheetRow{}, first);
     preview_.roles = choice_->roles;
+}
+
+// The roles the columns were read by, one for each column the preview shows.
+void BillsReader::Interpreter::RolesOfPreview()
+{
+    preview_.roles.assign(static_cast<std::size_t>(preview_.captions.size()), NoRole);
+    for (int i = 0; i < static_cast<int>(preview_.roles.size()); ++i) {
+        const int role = columns_->RoleOf(i);
+        preview_.roles[static_cast<std::size_t>(i)] = role == -2 ? NoRole : role;
+    }
 }
 
 // What a view of the sheet shows: the header's captions and the first rows below it.
@@ -457,10 +470,7 @@ void BillsReader::Interpreter::TakeNamedHeader(const SheetRow &header, const Nam
         ThrowUnplaced(header, named.fault, named.unknown);
     columns_ = named.columns;
     namesColumns_ = true;
-    for (int i = 0; i < static_cast<int>(preview_.roles.size()); ++i)
-        preview_.roles[static_cast<std::size_t>(i)] =
-            columns_->RoleOf(i) == -2 ? NoRole : columns_->RoleOf(i);
-    preview_.roles.resize(static_cast<std::size_t>(preview_.captions.size()), NoRole);
+    RolesOfPreview();
     if (!named.leftOut.isEmpty())
         notes_.AddRow(header.line, {}, named.leftOut);
 }
@@ -511,6 +521,8 @@ void BillsReader::Interpreter::TakeRow()
         }
         columns_ = LayoutOfFirstBill();
         labelsUndecided_ = false;
+        if (!hasHeader_)
+            RolesOfPreview();
     }
     if (IsFormulaRow()) {
         LeaveOutSummary(QStringLiteral("vzorce z jiných řádků"));
@@ -673,13 +685,8 @@ void BillsReader::Interpreter::TakeHeaderByPosition(const SheetRow &header)
         throw CountFault();
     }
     Preview(header, FirstBodyIndex(held_, bodyLine_));
-    if (columns_) {
-        preview_.roles.assign(static_cast<std::size_t>(preview_.captions.size()), NoRole);
-        for (int i = 0; i < static_cast<int>(preview_.roles.size()); ++i) {
-            const int role = columns_->RoleOf(i);
-            preview_.roles[static_cast<std::size_t>(i)] = role == -2 ? NoRole : role;
-        }
-    }
+    if (columns_)
+        RolesOfPreview();
 }
 
 Columns BillsReader::Interpreter::LayoutOfFirstBill() const

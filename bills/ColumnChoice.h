@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -40,8 +41,14 @@ struct SheetPreview {
     QStringList captions;
     std::vector<int> roles;
     std::vector<QStringList> rows;
-    // The header's captions as one key ("Měsíc|Eurotel špička|…"), to remember a choice by.
-    [[nodiscard]] QString Key() const { return captions.join(QLatin1Char('|')); }
+    // The header's captions as one key ("Měsíc|Eurotel špička|…"), to remember a choice by;
+    // empty without a header.
+    [[nodiscard]] QString Key() const
+    {
+        const bool none = std::all_of(captions.begin(), captions.end(),
+                                      [](const QString &caption) { return caption.isEmpty(); });
+        return none ? QString() : captions.join(QLatin1Char('|'));
+    }
 };
 
 // A header whose captions the reader cannot place: the message names them, the preview holds

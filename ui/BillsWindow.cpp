@@ -287,6 +287,13 @@ void BillsWindow::ShowSortIndicator()
 
 void BillsWindow::Open(const QString &path)
 {
+    OpenFile(path, std::nullopt);
+}
+
+// `chosen`: the columns as the user just chose them; otherwise those remembered for the file's
+// header, or asked for where the reader cannot place them.
+void BillsWindow::OpenFile(const QString &path, std::optional<ColumnChoice> chosen)
+{
     // A FIFO or device would block the window or never end: only regular files are read.
     if (const QFileInfo info(path); info.exists() && !info.isFile())
         throw Exception(CannotRead(path, info.isDir() ? QStringLiteral("je to složka")
@@ -297,31 +304,31 @@ void BillsWindow::Open(const QString &path)
     tariffModel_.LoadRates();
     BillsReading reading;
     BillsPrices prices;
-    std::optional<ColumnChoice> chosen;
+    bool priced = false;
     try {
         try {
             prices = PriceFile(path, std::nullopt, reading);
+            priced = true;
         } catch (const ColumnsUnplaced &error) {
-            // The user's choice for this header, remembered or asked for now.
             reading.preview = error.Preview();
-            chosen = RememberedColumns(columnsSettingsPath_, reading.preview.Key());
+            if (!chosen)
+                chosen = RememberedColumns(columnsSettingsPath_, reading.preview.Key());
             if (!chosen)
                 chosen = AskColumns(reading.preview, ErrorText(error));
             if (!chosen)
                 throw;
-            SheetPreview preview = reading.preview;
-            prices = PriceFile(path, chosen, reading);
-            reading.preview = std::move(preview);
         }
         if (!chosen) {
             std::optional<ColumnChoice> remembered =
                 RememberedColumns(columnsSettingsPath_, reading.preview.Key());
-            if (remembered && remembered->roles != reading.preview.roles) {
-                SheetPreview preview = reading.preview;
-                prices = PriceFile(path, remembered, reading);
-                reading.preview = std::move(preview);
+            if (remembered && remembered->roles != reading.preview.roles)
                 chosen = std::move(remembered);
-            }
+        }
+        // Read again by the choice; the preview stays the file's as the reader found it.
+        if (chosen && (!priced || chosen->roles != reading.preview.roles)) {
+            SheetPreview preview = reading.preview;
+            prices = PriceFile(path, chosen, reading);
+            reading.preview = std::move(preview);
         }
     } catch (const BillsError &error) {
         throw Exception(ErrorText(error));
@@ -355,6 +362,8 @@ std::optional<ColumnChoice> BillsWindow::AskColumns(const SheetPreview &preview,
     if (chooser.exec() != QDialog::Accepted)
         return std::nullopt;
     const ColumnChoice choice = chooser.Choice();
+    if (preview.Key().isEmpty())
+        return choice; // no header to know the file by again
     if (const QString problem = RememberColumns(columnsSettingsPath_, preview.Key(), choice);
         !problem.isEmpty())
         ShowWarning(this, problem);
@@ -368,7 +377,7 @@ void BillsWindow::ShowReading()
     const std::optional<ColumnChoice> choice = AskColumns(preview_, readingText_);
     if (!choice || choice->roles == preview_.roles)
         return;
-    Open(path_);
+    OpenFile(path_, choice);
 }
 
 void BillsWindow::Show(BillsPrices prices, const QString &path)

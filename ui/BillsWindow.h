@@ -68,6 +68,7 @@ private:
     void FitTable();
     [[nodiscard]] QStringList ChartTitle() const;
     void ChartAgain();
+    void OpenFile(const QString &path, std::optional<ColumnChoice> chosen);
     [[nodiscard]] BillsPrices PriceFile(const QString &path,
                                         const std::optional<ColumnChoice> &choice,
                                         BillsReading &reading);

@@ -236,6 +236,37 @@ private slots:
         QVERIFY2(reading->text().contains(QStringLiteral("sloupce podle volby")),
                  qPrintable(reading->text()));
     }
+
+    // A file without a header is corrected for itself alone: nothing to know it by again.
+    void aFileWithoutAHeaderIsCorrectedOnce()
+    {
+        Windows windows;
+        windows.ShowMain();
+        QTemporaryDir folder;
+        OpenWithCtrlO(WriteFile(folder, QStringLiteral("bez.csv"), FieldOrderMonths));
+        const QStringList asRead = ShownTable();
+        const auto settings = [] {
+            QFile file(SettingsFilePath());
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        const QByteArray settingsBefore = settings();
+        RunWithModals(
+            [&] { Click(Find<QPushButton>(Bills(), "BillsHowReadButton")); },
+            [&](QWidget *modal) {
+                auto *chooser = qobject_cast<ColumnChooser *>(modal);
+                QVERIFY(chooser);
+                QCOMPARE(LabelOf(chooser->RoleChoice(4)), QStringLiteral("Sloupec 5"));
+                ChooseByKeyboard(chooser->RoleChoice(4), QStringLiteral("T-Mobile – špička"));
+                ChooseByKeyboard(chooser->RoleChoice(7), QStringLiteral("Oskar – špička"));
+                Click(Find<QPushButton>(chooser, "ColumnChooserUse"));
+            });
+        QVERIFY(ShownTable() != asRead);
+        QVERIFY(Find<QLabel>(Bills(), "BillsReading")->text().contains("sloupce podle volby"));
+        QCOMPARE(settings(), settingsBefore);
+        // Opened again, it is read as it stands.
+        OpenWithCtrlO(folder.filePath(QStringLiteral("bez.csv")));
+        QCOMPARE(ShownTable(), asRead);
+    }
 };
 
 SAZBOMER_UI_TEST_MAIN(ColumnChooserTest)
