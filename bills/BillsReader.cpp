@@ -11,6 +11,7 @@
 #include "report/Quoting.h"
 #include "report/TextEncoding.h"
 
+#include <algorithm>
 #include <deque>
 #include <exception>
 #include <optional>

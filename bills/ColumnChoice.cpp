@@ -2,6 +2,7 @@
 
 #include "model/Usage.h"
 
+#include <algorithm>
 #include <array>
 
 namespace

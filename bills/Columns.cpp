@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace
