@@ -278,13 +278,14 @@ void BillsReader::Interpreter::Survey()
         // Raised where its row comes, once the rows above it told the columns.
         pendingFault_ = fault;
     }
-    if (choice_) {
-        PlanChoice();
-        return;
-    }
+    // A turned table is turned before its columns are named, by the user or by its header: its
+    // bills' columns are then named as the sheet's rows, from the first.
     if (const std::optional<std::size_t> start = TurnedStart())
         Turn(*start);
-    PlanHeader();
+    if (choice_)
+        PlanChoice();
+    else
+        PlanHeader();
 }
 
 // A turned table: captions of quantities down its first column. Its first row is the row of

@@ -179,6 +179,18 @@ TEST(BillsLayouts, ATurnedSheetIsReadByItsColumns)
               QStringLiteral("vyúčtování ve sloupcích, záhlaví na sloupci 1, 2 vyúčtování "
                              "leden–únor 2025"));
 
+    // Named by the user, a turned table's columns are its rows, T-Mobile's before Oskar's; the
+    // "Celkem" column, unnamed, is left out.
+    QString fault;
+    const std::optional<ColumnChoice> choice = ParseColumnChoice(
+        QStringLiteral("mesic,EuS,EuM,EuN,TmS,TmM,TmN,OsS,OsM,OsN,TeS,TeM,TeN,WAP,SMS"), fault);
+    ASSERT_TRUE(choice) << fault.toStdString();
+    const Outcome named = ReadCsv(file, choice);
+    ASSERT_FALSE(named.error) << named.error->Message().toStdString();
+    ASSERT_EQ(named.bills.size(), 2U);
+    EXPECT_EQ(QuantitiesOf(named.bills[0].usage),
+              (Quantities{10, 1, 0, 7, 0, 0, 5, 0, 0, 0, 0, 0, 0, 40}));
+
     // A fault names the sheet's row and column.
     std::string faulty = file;
     // A turned table is read whole, up to a bound: 200 rows from its first (row 3).
