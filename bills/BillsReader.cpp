@@ -395,7 +395,7 @@ void BillsReader::Interpreter::PlanHeader()
             QStringList unknown;
             for (const SheetCell &cell : row.Cells()) {
                 if (!IsBlankCell(cell))
-                    unknown << Quoted(FromUtf8(Trimmed(cell.text)));
+                    unknown << FromUtf8(Trimmed(cell.text));
             }
             row_ = row.View();
             ThrowUnplaced(row.View(), QString(), unknown);
@@ -485,14 +485,19 @@ void BillsReader::Interpreter::ThrowUnplaced(const SheetRow &header, const QStri
         Preview(header, FirstBodyIndex(held_, header.line + 1));
     preview_.roles = BestReading(header.cells);
     preview_.roles.resize(static_cast<std::size_t>(preview_.captions.size()), NoRole);
-    QStringList parts;
+    // Two captions named, shortly, the rest counted: the message stays a line.
     constexpr qsizetype MostUnknownNamed = 2;
+    constexpr int CaptionChars = 15;
+    QStringList named;
+    for (qsizetype i = 0; i < unknown.size() && i < MostUnknownNamed; ++i)
+        named << Quoted(unknown[i], CaptionChars);
+    QStringList parts;
     if (unknown.size() > MostUnknownNamed)
         parts << QStringLiteral("nepoznané popisky %1 a %2 dalších")
-                     .arg(unknown.mid(0, MostUnknownNamed).join(QStringLiteral(", ")),
+                     .arg(named.join(QStringLiteral(", ")),
                           QString::number(unknown.size() - MostUnknownNamed));
     else if (!unknown.isEmpty())
-        parts << QStringLiteral("nepoznané popisky ") + unknown.join(QStringLiteral(", "));
+        parts << QStringLiteral("nepoznané popisky ") + named.join(QStringLiteral(", "));
     if (!fault.isEmpty())
         parts << fault;
     throw ColumnsUnplaced(Place(header.line) +

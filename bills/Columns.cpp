@@ -250,7 +250,8 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
             QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
         const QString &folded = captions[static_cast<std::size_t>(i)];
         if (!QuantityNames().contains(folded) && !IsLabelCaption(folded))
-            named.unknown << leftOut.back();
+            named.unknown
+                << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     }
     if (unnamed > 0)
         leftOut << QStringLiteral("%1 další").arg(unnamed);

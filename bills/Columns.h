@@ -39,7 +39,7 @@ struct NamedColumns {
     QString leftOut; // "sloupec „Poznámka“ vynechán", "sloupce „Poznámka“, „Kč“ vynechány"
     QString fault;       // what is missing or doubled: "chybí sloupec „Oskar, noční hodiny“"
     int named = 0;       // how many of the 14 quantities it names
-    QStringList unknown; // the captions that name nothing, quoted
+    QStringList unknown; // the captions that name nothing, as written
 };
 
 // The columns a header names; no value when it names none of the twelve columns of minutes.
