@@ -3,8 +3,8 @@
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
 #include "report/Quoting.h"
-#include "report/TariffFileTexts.h"
 #include "report/TariffTable.h"
+#include "report/TariffFileTexts.h"
 
 namespace
 {
