@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bills/BillsError.h"
+#include "bills/ColumnChoice.h"
 #include "bills/SheetRows.h"
 #include "model/Usage.h"
 
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 // One bill of a bills file.
 struct Bill {
@@ -19,14 +21,27 @@ struct Bill {
 // Reads the bills of a table, one bill at a time, from the rows any kind of file hands it
 // (CSV, a spreadsheet's sheet): the same rules for every kind.
 //
-// The header. When the first row that is not empty holds no number and some text beyond its
-// first cell, it is a header. A header that names any of the twelve columns of minutes
-// ("Eurotel, špička", "T-Mobile noc (min)", "pevná síť – mimo špičku"; accents, case, spaces,
-// punctuation and units in brackets aside) names the columns: each of the 14 quantities must be
-// named exactly once, in any order, or the header is a fault naming what is missing or doubled;
-// the label column is "měsíc", "období" or "datum", or else the first column before the
-// quantities; other columns are left out with a note. A header naming none of them
-// ("mesic;EuS;EuM;…;WAP;SMS") is read by position, with a note.
+// Where the table stands. The first rows (SurveyRows) are looked at before they are read: the
+// header is the row, or the pair of rows combined (an operator's caption spanning the empty cells
+// after it over a row of bands: how a merged cell arrives from every kind of file), above the
+// first row holding a number that names the most quantities; rows above it (titles, empty rows)
+// are left out with a note. Quantity captions down the first column of several rows make the
+// table turned: it is read whole and its columns become the bills.
+//
+// The header. A header that names any of the twelve columns of minutes ("Eurotel, špička",
+// "T-Mobile noc (min)", "pevná síť – mimo špičku", "Eurotel - noční", "WAP minuty"; accents,
+// case, spaces, punctuation and units in brackets aside) names the columns: each of the 14
+// quantities must be named exactly once, in any order; the label column is "měsíc", "období" or
+// "datum", or else the first column before the quantities; other columns are left out with a
+// note. The documented short form in its order ("mesic;EuS;EuM;…;WAP;SMS") is read by position,
+// with a note. A header that cannot be placed (captions naming nothing, a quantity missing or
+// doubled) raises ColumnsUnplaced naming the captions, with the reader's best reading: never a
+// silent guess. A choice of columns given by the user (ColumnChoice) replaces the header: the
+// rows above the first that holds a number are its header.
+//
+// Rows. A row whose quantities are all empty is no bill: a month prepared in advance (labelled
+// by a month) or a text (a title, a caption), each left out with a note; a row of written zeros
+// or "-" is a bill. A file without a single bill is a fault ("v souboru není žádné vyúčtování").
 //
 // By position: an optional label, then the 14 quantities in the main window's field order. A row
 // of 15 fields has a label; of 16 with an empty last one, a label and a trailing separator. A
@@ -57,7 +72,8 @@ public:
 
     // `name`: the file as messages call it ("vyuctovani.csv", "<stdin>"). `rows` must outlive
     // the reader.
-    BillsReader(SheetRowSource &rows, QString name);
+    // `choice`: the columns as the user named them, which the header is then not asked about.
+    BillsReader(SheetRowSource &rows, QString name, std::optional<ColumnChoice> choice = {});
     ~BillsReader();
     BillsReader(const BillsReader &) = delete;
     BillsReader &operator=(const BillsReader &) = delete;
@@ -76,6 +92,16 @@ public:
     // "vyuctovani.csv: prázdné řádky 14–16 přeskočeny",
     // "vyuctovani.csv: řádek 16 „Průměr“: průměr řádků 2–13, není vyúčtování".
     [[nodiscard]] QStringList Notes() const;
+
+    // How the table was read, in one line for people, after the last bill:
+    // "list „Vyúčtování 2025“, záhlaví na řádcích 3–4, 9 vyúčtování leden–září 2025,
+    // 3 nevyplněné měsíce vynechány".
+    [[nodiscard]] QString Summary() const;
+    // The header and the first rows with the role of each column, once the first bill was asked
+    // for (a header the reader cannot place raises ColumnsUnplaced, which holds it too).
+    [[nodiscard]] const SheetPreview &Preview() const;
+    // The table is turned: each bill is a column, and Bill::line is its column's number.
+    [[nodiscard]] bool Turned() const;
 
 private:
     class Interpreter;

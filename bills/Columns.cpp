@@ -1,5 +1,6 @@
 #include "bills/Columns.h"
 
+#include "bills/ColumnChoice.h"
 #include "bills/Fields.h"
 #include "bills/Quantities.h"
 #include "report/Captions.h"
@@ -7,6 +8,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <algorithm>
 #include <vector>
 
 namespace
@@ -15,12 +17,13 @@ namespace
 // Other names of the lines and bands than the main window's captions, folded.
 struct Aliases {
     UsageLine line;
-    std::array<const char *, 3> names;
+    std::array<const char *, 4> names;
 };
-constexpr std::array<Aliases, 3> LineAliases = {{
-    {UsageLine::TMobile, {"tmobile", "t mobil", nullptr}},
-    {UsageLine::Telecom, {"pevna sit", "pevna linka", "telekom"}},
-    {UsageLine::Sms, {"sms", "pocet sms", "odeslane sms"}},
+constexpr std::array<Aliases, 4> LineAliases = {{
+    {UsageLine::TMobile, {"tmobile", "t mobil", nullptr, nullptr}},
+    {UsageLine::Telecom, {"pevna sit", "pevna linka", "telekom", "pevna"}},
+    {UsageLine::Wap, {"wap minuty", "minuty wap", nullptr, nullptr}},
+    {UsageLine::Sms, {"sms", "pocet sms", "odeslane sms", "sms zpravy"}},
 }};
 struct BandAliases {
     Band band;
@@ -29,7 +32,7 @@ struct BandAliases {
 constexpr std::array<BandAliases, 3> BandNames = {{
     {Band::Peak, {"spicka", nullptr, nullptr}},
     {Band::OffPeak, {"mimo spicku", "mimo spicka", "mimo"}},
-    {Band::Night, {"noc", "nocni", nullptr}},
+    {Band::Night, {"noc", "nocni", "nocni hodiny"}},
 }};
 // The label column's captions, folded.
 constexpr std::array<const char *, 5> LabelCaptions = {"mesic", "obdobi", "datum", "popisek",
@@ -68,6 +71,7 @@ const QHash<QString, int> &QuantityNames()
         for (std::size_t i = 0; i < InputFields.size(); ++i) {
             const int quantity = static_cast<int>(i);
             table.insert(Folded(FieldCaption(i)), quantity);
+            table.insert(Folded(ShortName(quantity)), quantity);
             const InputField &field = InputFields[i];
             for (const QString &line : NamesOf(field.line)) {
                 if (!field.band) {
@@ -96,6 +100,11 @@ QString ColumnsText(const QStringList &captions)
 {
     return (captions.size() == 1 ? QStringLiteral("sloupec ") : QStringLiteral("sloupce ")) +
            captions.join(QStringLiteral(", "));
+}
+
+QString FromUtf8View(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 } // namespace
@@ -176,6 +185,8 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
         return std::nullopt;
 
     NamedColumns named;
+    named.named = static_cast<int>(
+        std::count_if(found.begin(), found.end(), [](const auto &at) { return !at.empty(); }));
     Columns &columns = named.columns;
     QStringList missing;
     QStringList doubled;
@@ -195,9 +206,16 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
         }
     }
     QStringList faults;
-    if (!missing.isEmpty())
+    // A message names a few; of more it counts them, and stays short.
+    constexpr qsizetype MostMissingNamed = 3;
+    if (missing.size() > MostMissingNamed)
+        faults << QStringLiteral("chybí %1 ze 14 sloupců množství").arg(missing.size());
+    else if (!missing.isEmpty())
         faults << QStringLiteral("chybí ") + ColumnsText(missing);
-    faults << doubled;
+    if (doubled.size() > 1)
+        faults << doubled.front() + QStringLiteral(" a %1 dalších také").arg(doubled.size() - 1);
+    else
+        faults << doubled;
     named.fault = faults.join(QStringLiteral("; "));
 
     int width = static_cast<int>(header.size());
@@ -224,10 +242,16 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
             continue;
         }
         const std::string_view text = header[static_cast<std::size_t>(i)].text;
-        leftOut << (Trimmed(text).empty()
-                        ? QStringLiteral("%1 (bez názvu)").arg(i + 1)
-                        : Quoted(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
-                                     .trimmed()));
+        if (Trimmed(text).empty()) {
+            leftOut << QStringLiteral("%1 (bez názvu)").arg(i + 1);
+            continue;
+        }
+        leftOut << Quoted(
+            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
+        const QString &folded = captions[static_cast<std::size_t>(i)];
+        if (!QuantityNames().contains(folded) && !IsLabelCaption(folded))
+            named.unknown
+                << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
     }
     if (unnamed > 0)
         leftOut << QStringLiteral("%1 další").arg(unnamed);
@@ -269,4 +293,76 @@ LabelColumn LabelsByPosition(std::span<const SheetCell> cells, bool header, bool
     if (count == Quantities + 1) // a label and an empty SMS count, or a trailing separator
         return header ? LabelColumn::Undecided : firstText ? LabelColumn::Yes : LabelColumn::No;
     return LabelColumn::Unfit;
+}
+
+bool IsShortFormHeader(std::span<const SheetCell> cells)
+{
+    const bool labelFirst = cells.size() > InputFieldCount &&
+                            (Trimmed(cells.front().text).empty() ||
+                             Folded(FromUtf8View(cells.front().text)) == QLatin1String("mesic"));
+    const int offset = labelFirst ? 1 : 0;
+    bool any = false;
+    for (std::size_t i = static_cast<std::size_t>(offset); i < cells.size(); ++i) {
+        const QString caption = FromUtf8View(Trimmed(cells[i].text));
+        if (caption.isEmpty())
+            continue;
+        const std::optional<int> role = RoleOfShortName(caption);
+        if (!role || *role != static_cast<int>(i) - offset)
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+Columns ColumnsOfChoice(const std::vector<int> &roles)
+{
+    Columns columns;
+    columns.quantities.fill(-1);
+    for (std::size_t i = 0; i < roles.size(); ++i) {
+        const int index = static_cast<int>(i);
+        if (roles[i] == LabelRole)
+            columns.label = index;
+        else if (roles[i] >= 0 && roles[i] < InputFieldCount)
+            columns.quantities[static_cast<std::size_t>(roles[i])] = index;
+    }
+    columns.width = static_cast<int>(roles.size());
+    return columns;
+}
+
+std::vector<int> BestReading(std::span<const SheetCell> header)
+{
+    const std::size_t width = header.size();
+    std::vector<int> roles(width, NoRole);
+    std::array<bool, InputFieldCount> taken{};
+    bool label = false;
+    for (std::size_t i = 0; i < width; ++i) {
+        const QString caption = FoldedUtf8(header[i].text);
+        if (!label && IsLabelCaption(caption)) {
+            roles[i] = LabelRole;
+            label = true;
+            continue;
+        }
+        const auto hit = QuantityNames().constFind(caption);
+        if (hit != QuantityNames().constEnd() && !taken[static_cast<std::size_t>(*hit)]) {
+            roles[i] = *hit;
+            taken[static_cast<std::size_t>(*hit)] = true;
+        }
+    }
+    // The documented order for what no caption placed, where the width fits it.
+    const std::size_t first = width > InputFieldCount ? 1 : 0;
+    if (first == 1 && !label && roles[0] == NoRole)
+        roles[0] = LabelRole;
+    for (std::size_t q = 0; q < InputFieldCount && first + q < width; ++q) {
+        if (roles[first + q] == NoRole && !taken[q]) {
+            roles[first + q] = static_cast<int>(q);
+            taken[q] = true;
+        }
+    }
+    return roles;
+}
+
+bool NamesQuantity(std::string_view caption)
+{
+    const auto hit = QuantityNames().constFind(FoldedUtf8(caption));
+    return hit != QuantityNames().constEnd() && *hit < MinuteFieldCount;
 }

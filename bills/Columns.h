@@ -9,6 +9,8 @@
 #include <array>
 #include <optional>
 #include <span>
+#include <string_view>
+#include <vector>
 
 // A caption or a label as the reader compares it: what stands in brackets left out ("(min)",
 // "(Kč)"), accents and case aside, every run of other characters than letters and digits one
@@ -35,11 +37,27 @@ struct Columns {
 struct NamedColumns {
     Columns columns;
     QString leftOut; // "sloupec „Poznámka“ vynechán", "sloupce „Poznámka“, „Kč“ vynechány"
-    QString fault; // what is missing or doubled: "chybí sloupec „Oskar, noční hodiny“"
+    QString fault;       // what is missing or doubled: "chybí sloupec „Oskar, noční hodiny“"
+    int named = 0;       // how many of the 14 quantities it names
+    QStringList unknown; // the captions that name nothing, as written
 };
 
 // The columns a header names; no value when it names none of the twelve columns of minutes.
 [[nodiscard]] std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header);
+
+// The documented short form ("mesic;EuS;EuM;…;WAP;SMS", the label's caption optional): every
+// caption a short name in its place of the documented order.
+[[nodiscard]] bool IsShortFormHeader(std::span<const SheetCell> cells);
+
+// The columns of a choice of roles (bills/ColumnChoice.h); a quantity it leaves out is -1.
+[[nodiscard]] Columns ColumnsOfChoice(const std::vector<int> &roles);
+
+// The role of each of a header's columns as far as its captions tell, the rest filled in by the
+// documented order where the width fits it: what the user is offered to correct.
+[[nodiscard]] std::vector<int> BestReading(std::span<const SheetCell> header);
+
+// Whether a caption names one of the twelve quantities of minutes ("Eurotel špička").
+[[nodiscard]] bool NamesQuantity(std::string_view caption);
 
 // The first row that is not empty is a header when it holds no number and some text beyond its
 // first cell.

@@ -94,13 +94,19 @@ char CsvRows::FindSeparator(std::string_view line)
     FieldSplit mostSplit;
     for (std::size_t i = 0; i < Separators.size(); ++i) {
         const FieldSplit split = SplitCopy(line, Separators[i]);
-        if (split.count >= FewestFields)
-            return Separators[i];
+        if (split.count >= FewestFields) {
+            separator_ = Separators[i];
+            return separator_;
+        }
         if (split.count > mostSplit.count) {
             most = i;
             mostSplit = split;
         }
     }
+    // A title above the table, or a table turned with its bills in fewer columns: the line is
+    // split as it splits best, and the separator waits for a line of a whole row of bills.
+    if (mostSplit.fault.kind == FieldFault::Kind::None)
+        return Separators[most];
     const QString cannot = QStringLiteral("řádek nejde rozdělit na %1 nebo %2 polí")
                                .arg(FewestFields)
                                .arg(FewestFields + 1);
@@ -155,15 +161,16 @@ bool CsvRows::Next(SheetRow &row)
     }
     std::string_view text = Decoded(line, size);
     row.line = line_;
-    if (separator_ == '\0') {
+    char separator = separator_;
+    if (separator == '\0') {
         if (IsEmptyBeforeSeparator(text)) {
             row.cells = {};
             return true;
         }
-        separator_ = FindSeparator(text);
+        separator = FindSeparator(text);
     }
     char *const data = text.data() == line ? line : decoded_.data();
-    const FieldSplit split = SplitFields(data, text.size(), separator_, cells_);
+    const FieldSplit split = SplitFields(data, text.size(), separator, cells_);
     switch (split.fault.kind) {
     case FieldFault::Kind::None:
         break;

@@ -21,8 +21,10 @@ enum class BillsEncoding {
 
 // The rows of a CSV file as spreadsheets write it, one line at a time.
 //
-// The first line that is not empty decides the field separator: tab, ';' or ',', the first that
-// splits it into at least 14 fields. A field may be quoted (bills/Fields.h).
+// The first line that tab, ';' or ',' splits into at least 14 fields decides the field separator,
+// the first of them that does. A line before it (a title, a table turned with its bills in
+// columns) is split by the one that splits it into the most fields, or is one field. A field may
+// be quoted (bills/Fields.h).
 //
 // Encodings: UTF-8 (a byte order mark is dropped), UTF-16 of either byte order after its byte
 // order mark, and Windows-1250, taken from the first line that is no valid UTF-8 unless an

@@ -9,9 +9,18 @@
 BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &rates,
                        QStringList &notes)
 {
+    BillsReading reading;
+    BillsPrices prices = PriceBills(in, name, rates, std::nullopt, reading);
+    notes = std::move(reading.notes);
+    return prices;
+}
+
+BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &rates,
+                       const std::optional<ColumnChoice> &choice, BillsReading &reading)
+{
     BillsPrices prices;
     const std::unique_ptr<SheetRowSource> rows = OpenBillsRows(in, name);
-    BillsReader reader(*rows, name);
+    BillsReader reader(*rows, name, choice);
     Bill bill;
     while (reader.Next(bill)) {
         QString label =
@@ -24,8 +33,8 @@ BillsPrices PriceBills(std::istream &in, const QString &name, const RateTable &r
                 bill.line, 0);
         }
     }
-    notes = reader.Notes();
-    if (prices.Count() == 0)
-        throw BillsError(QStringLiteral("%1: soubor neobsahuje žádné vyúčtování").arg(name), 0, 0);
+    reading.notes = reader.Notes();
+    reading.summary = reader.Summary();
+    reading.preview = reader.Preview();
     return prices;
 }

@@ -31,10 +31,28 @@ QString LineList::Text() const
 void ReaderNotes::AddRow(long long line, const QString &label, const QString &what)
 {
     const QString trimmed = label.trimmed();
-    Add(line, QStringLiteral("%1: řádek %2%3: %4")
-                  .arg(name_)
+    Add(line, QStringLiteral("%1: %2 %3%4: %5")
+                  .arg(name_, columns_ ? QStringLiteral("sloupec") : QStringLiteral("řádek"))
                   .arg(line)
                   .arg(trimmed.isEmpty() ? QString() : QLatin1Char(' ') + Quoted(trimmed), what));
+}
+
+void ReaderNotes::AddRun(long long first, long long last, const QString &firstLabel,
+                         const QString &lastLabel, const QString &what)
+{
+    if (first == last) {
+        AddRow(first, firstLabel, what);
+        return;
+    }
+    const QString labels = firstLabel.trimmed().isEmpty() || lastLabel.trimmed().isEmpty()
+                               ? QString()
+                               : QLatin1Char(' ') + Quoted(firstLabel.trimmed()) +
+                                     QStringLiteral("–") + Quoted(lastLabel.trimmed());
+    Add(first, QStringLiteral("%1: %2 %3–%4%5: %6")
+                   .arg(name_, columns_ ? QStringLiteral("sloupce") : QStringLiteral("řádky"))
+                   .arg(first)
+                   .arg(last)
+                   .arg(labels, what));
 }
 
 void ReaderNotes::Add(long long line, QString text)
@@ -49,13 +67,17 @@ QStringList ReaderNotes::Texts() const
 {
     std::vector<std::pair<long long, QString>> all = notes_;
     if (emptyRows_.Count() == 1)
-        all.emplace_back(
-            emptyRows_.First(),
-            QStringLiteral("%1:%2: prázdný řádek přeskočen").arg(name_).arg(emptyRows_.First()));
+        all.emplace_back(emptyRows_.First(),
+                         QStringLiteral("%1:%2: prázdný %3 přeskočen")
+                             .arg(name_)
+                             .arg(emptyRows_.First())
+                             .arg(columns_ ? QStringLiteral("sloupec") : QStringLiteral("řádek")));
     else if (emptyRows_.Count() > 1)
-        all.emplace_back(
-            emptyRows_.First(),
-            QStringLiteral("%1: prázdné řádky %2 přeskočeny").arg(name_, emptyRows_.Text()));
+        all.emplace_back(emptyRows_.First(),
+                         QStringLiteral("%1: prázdné %2 %3 přeskočeny")
+                             .arg(name_,
+                                  columns_ ? QStringLiteral("sloupce") : QStringLiteral("řádky"),
+                                  emptyRows_.Text()));
     std::stable_sort(all.begin(), all.end(),
                      [](const auto &a, const auto &b) { return a.first < b.first; });
     QStringList texts;

@@ -33,6 +33,12 @@ public:
     void AddEmptyRow(long long line) { emptyRows_.Add(line); }
     // "vyuctovani.csv: řádek 16 „Průměr“: " + `what`; without the label where it is empty.
     void AddRow(long long line, const QString &label, const QString &what);
+    // "vyuctovani.csv: řádky 11–13 „říjen 2025“–„prosinec 2025“: " + `what`.
+    void AddRun(long long first, long long last, const QString &firstLabel,
+                const QString &lastLabel, const QString &what);
+    // A turned table's bills are the sheet's columns: the notes call them so.
+    void CallLinesColumns() { columns_ = true; }
+    [[nodiscard]] bool LinesAreColumns() const { return columns_; }
     [[nodiscard]] QStringList Texts() const;
 
 private:
@@ -43,4 +49,5 @@ private:
     LineList emptyRows_;
     std::vector<std::pair<long long, QString>> notes_;
     long long unkept_ = 0;
+    bool columns_ = false;
 };

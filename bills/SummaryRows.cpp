@@ -104,12 +104,14 @@ BillSums::Match BillSums::Compare(const Quantities &quantities, const Places &pl
     return sum ? Match::Sum : mean ? Match::Mean : Match::None;
 }
 
-QString BillSums::Text(Match match) const
+QString BillSums::Text(Match match, bool columns) const
 {
     const QString what = match == Match::Sum ? QStringLiteral("součet") : QStringLiteral("průměr");
+    const QString one = columns ? QStringLiteral("sloupce") : QStringLiteral("řádku");
+    const QString many = columns ? QStringLiteral("sloupců") : QStringLiteral("řádků");
     return firstLine_ == lastLine_
-               ? QStringLiteral("%1 řádku %2").arg(what).arg(firstLine_)
-               : QStringLiteral("%1 řádků %2–%3").arg(what).arg(firstLine_).arg(lastLine_);
+               ? QStringLiteral("%1 %2 %3").arg(what, one).arg(firstLine_)
+               : QStringLiteral("%1 %2 %3–%4").arg(what, many).arg(firstLine_).arg(lastLine_);
 }
 
 void SummaryRows::Release(ReadRow row, std::optional<bool> month, std::deque<ReadRow> &bills)
@@ -147,7 +149,8 @@ void SummaryRows::Offer(ReadRow row, std::deque<ReadRow> &bills)
     const bool unlike = *lastByMonth_ && !month;
     while (!waiting_.empty() && (!unlike || waiting_.size() >= MostWaiting))
         Settle(bills);
-    waiting_.push_back({std::move(row), sums_.Text(match), unlike, month});
+    waiting_.push_back(
+        {std::move(row), sums_.Text(match, notes_.LinesAreColumns()), unlike, month});
 }
 
 void SummaryRows::End(std::deque<ReadRow> &bills)
@@ -179,7 +182,7 @@ void SummaryRows::LeaveOut(long long line, std::string_view label,
         for (const BillSums *sums : {&withWaiting, &sums_}) {
             const BillSums::Match match = sums->Compare(*quantities, places);
             if (match != BillSums::Match::None && what.isEmpty())
-                what = sums->Text(match);
+                what = sums->Text(match, notes_.LinesAreColumns());
         }
     }
     if (what.isEmpty())

@@ -38,8 +38,8 @@ public:
     void Add(const Quantities &quantities, long long line);
     // No match with fewer than two bills, where a sum or a mean is no summary.
     [[nodiscard]] Match Compare(const Quantities &quantities, const Places &places) const;
-    // "součet řádků 2–13", "průměr řádků 2–13"
-    [[nodiscard]] QString Text(Match match) const;
+    // "součet řádků 2–13", "průměr řádků 2–13"; `columns`: "součet sloupců 2–13"
+    [[nodiscard]] QString Text(Match match, bool columns = false) const;
 
 private:
     std::array<long double, InputFieldCount> sums_{};

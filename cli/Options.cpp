@@ -109,6 +109,8 @@ public:
             throw BadUsageFailure(
                 sources == 0 ? QStringLiteral("zadejte množství, --profile nebo --bills")
                              : QStringLiteral("množství, --profile a --bills nelze kombinovat"));
+        if (options_.columns && !options_.billsPath)
+            throw BadUsageFailure(QStringLiteral("--sloupce platí jen s --bills"));
         if (options_.defaults && options_.ratesPath)
             throw BadUsageFailure(QStringLiteral("--rates a --defaults nelze kombinovat"));
         if (options_.myTariff && options_.noMyTariff)
@@ -148,6 +150,8 @@ private:
             options_.ratesPath = value();
         else if (name == QLatin1String("--bills"))
             options_.billsPath = value();
+        else if (name == QLatin1String("--sloupce"))
+            options_.columns = Columns(value());
         else if (name == QLatin1String("--format"))
             options_.format = PickValue(name, value(), Formats);
         else if (name == QLatin1String("--sort"))
@@ -170,6 +174,14 @@ private:
             return *profile;
         throw BadUsageFailure(
             QStringLiteral("neznámý profil %1 (profily: %2)").arg(Quoted(name), ProfileNames()));
+    }
+
+    static ColumnChoice Columns(const QString &names)
+    {
+        QString fault;
+        if (std::optional<ColumnChoice> choice = ParseColumnChoice(names, fault))
+            return *choice;
+        throw BadUsageFailure(QStringLiteral("--sloupce: ") + fault);
     }
 
     static int MyTariff(const QString &name)
@@ -254,6 +266,12 @@ QString HelpText()
                "                      14 sloupců množství, nepovinná hlavička; v CSV oddělovač\n"
                "                      „;“, „,“ nebo tabulátor;\n"
                "                      vypíše ceny každého řádku a součet za celé období\n"
+               "                      (také .ods a .xlsx; záhlaví i pod nadpisem, ve dvou\n"
+               "                      řádcích, nebo vyúčtování ve sloupcích; jak byl soubor\n"
+               "                      přečten, řekne první řádek na standardním chybovém výstupu)\n"
+               "  --sloupce ROLE,…    sloupce souboru s vyúčtováními od prvního: mesic, EuS EuM\n"
+               "                      EuN OsS OsM OsN TmS TmM TmN TeS TeM TeN WAP SMS,\n"
+               "                      - pro vynechaný; řádky nad prvním vyúčtováním jsou záhlaví\n"
                "  --format FORMÁT     table (výchozí), csv nebo json\n"
                "  --sort POŘADÍ       price (výchozí: od nejlevnějšího) nebo catalogue\n"
                "  --muj-tarif TARIF   můj tarif: kód nebo název (Er, „Řekni mi“; velikost\n"

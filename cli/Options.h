@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 
+#include "bills/ColumnChoice.h"
 #include "model/Catalogue.h"
 #include "model/Usage.h"
 
@@ -14,8 +15,9 @@ enum class SortOrder { Price, Catalogue };
 // What the command line asks for. Exactly one source of usage: quantities, a profile or bills.
 struct CliOptions {
     std::optional<std::array<QString, InputFieldCount>> quantities;
-    std::optional<int> profile;       // index into UsageProfiles
-    std::optional<QString> billsPath; // "-" is standard input
+    std::optional<int> profile;          // index into UsageProfiles
+    std::optional<QString> billsPath;    // "-" is standard input
+    std::optional<ColumnChoice> columns; // --sloupce: the bills file's columns named
     OutputFormat format = OutputFormat::Table;
     SortOrder sort = SortOrder::Price;
     std::optional<QString> ratesPath; // --rates

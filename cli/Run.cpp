@@ -58,15 +58,22 @@ void PriceUsage(const CliOptions &options, const RateTable &rates, BillsPrices &
 }
 
 void PriceBillsOf(std::istream &in, const QString &name, const RateTable &rates,
-                  BillsPrices &prices, const CliStreams &streams)
+                  const CliOptions &options, BillsPrices &prices, const CliStreams &streams)
 {
-    QStringList notes;
+    BillsReading reading;
     try {
-        prices = PriceBills(in, name, rates, notes);
+        prices = PriceBills(in, name, rates, options.columns, reading);
+    } catch (const ColumnsUnplaced &error) {
+        // The reader's best reading, ready to correct and pass back.
+        ColumnChoice best{error.Preview().roles};
+        throw BadInputFailure(ErrorText(error) +
+                              QStringLiteral("\nsloupce pojmenujte volbou, např.: --sloupce ") +
+                              best.Text());
     } catch (const BillsError &error) {
         throw BadInputFailure(ErrorText(error));
     }
-    for (const QString &note : notes)
+    Say(streams, name + QStringLiteral(": ") + reading.summary);
+    for (const QString &note : reading.notes)
         Say(streams, note);
 }
 
@@ -76,11 +83,11 @@ QString BillsName(const QString &path)
     return path == QLatin1String("-") ? QStringLiteral("<stdin>") : path;
 }
 
-void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &prices,
-                    const CliStreams &streams)
+void PriceBillsFile(const QString &path, const RateTable &rates, const CliOptions &options,
+                    BillsPrices &prices, const CliStreams &streams)
 {
     if (path == QLatin1String("-")) {
-        PriceBillsOf(streams.in, BillsName(path), rates, prices, streams);
+        PriceBillsOf(streams.in, BillsName(path), rates, options, prices, streams);
         return;
     }
     if (QFileInfo(path).isDir())
@@ -89,7 +96,7 @@ void PriceBillsFile(const QString &path, const RateTable &rates, BillsPrices &pr
     if (!file)
         throw BadInputFailure(
             QStringLiteral("soubor „%1“ nelze číst: %2").arg(path, SystemErrorText(errno)));
-    PriceBillsOf(file, path, rates, prices, streams);
+    PriceBillsOf(file, path, rates, options, prices, streams);
 }
 
 int Run(std::span<const QString> arguments, const CliStreams &streams)
@@ -112,7 +119,7 @@ int Run(std::span<const QString> arguments, const CliStreams &streams)
 
     BillsPrices prices;
     if (options.billsPath)
-        PriceBillsFile(*options.billsPath, rates, prices, streams);
+        PriceBillsFile(*options.billsPath, rates, options, prices, streams);
     else
         PriceUsage(options, rates, prices);
     Summary summary;

@@ -6,7 +6,8 @@
 // numbers (files of ASCII without quotes, the first 200 bills): each quantity is TryStrToFloat of
 // its field (read with the decimal mark the field holds), an empty or blank field or "-" is 0, the
 // label is the first field without its blanks; the lines split independently of the reader's code.
-// (Where a header names the columns, the bills are not checked against their lines.)
+// (Where a header names the columns or the table is turned, the bills are not checked against
+// their lines.)
 
 #include "FuzzSupport.h"
 #include "bills/BillsReader.h"
@@ -221,14 +222,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::optional<BillsError> fault;
     try {
         while (reader.Next(bill)) {
-            Check(bill.line > lastLine && bill.line <= lines.Count(),
+            // A turned table's bills are its columns, numbered as such.
+            Check(bill.line > lastLine && (reader.Turned() || bill.line <= lines.Count()),
                   "bills come in the order of their lines, within the file",
                   [&] { return QString::number(bill.line); });
             lastLine = bill.line;
             for (const InputField &field : InputFields)
                 Check(std::isfinite(bill.usage.*field.target), "quantities are finite");
             Check(reader.HasLabels() || bill.label.isEmpty(), "a label only in a label column");
-            if (plain && !reader.NamesColumns() && checked++ < CheckedBills)
+            if (plain && !reader.NamesColumns() && !reader.Turned() && checked++ < CheckedBills)
                 CheckAgainstItsLine(bill, lines.At(bill.line), reader, rows);
         }
     } catch (const BillsError &error) {
@@ -238,13 +240,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (fault) {
         const long long line = fault->Line();
         CheckText(fault->Message(), "a fault's message is short and readable");
-        Check(fault->Message().startsWith(QStringLiteral("%1:%2: ").arg(Name).arg(line)),
+        // The whole file's: no bill in it. A turned table's faults name its sheet's rows and
+        // columns, not the bills' order.
+        const bool wholeFile = line == 0 && lastLine == 0;
+        Check(fault->Message().startsWith(wholeFile || reader.Turned()
+                                              ? QStringLiteral("%1:").arg(Name)
+                                              : QStringLiteral("%1:%2: ").arg(Name).arg(line)),
               "a fault's message starts with its place", fault->Message());
-        Check(line > lastLine && line <= lines.Count() + 1,
+        Check(wholeFile || reader.Turned() || (line > lastLine && line <= lines.Count() + 1),
               "a fault stands after the bills, within the file",
               [&] { return QString::number(line); });
         Check(fault->Field() >= 0, "a field number counts from 1");
-        if (fault->Field() > 0 && plain && line <= lines.Count()) {
+        if (fault->Field() > 0 && plain && !reader.Turned() && line <= lines.Count()) {
             const long long separators =
                 CountOf(lines.At(line), static_cast<char>(rows.Separator().unicode()));
             Check(fault->Field() <= separators + 1, "a fault's field stands in its line",

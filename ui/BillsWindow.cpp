@@ -1,6 +1,7 @@
 #include "ui/BillsWindow.h"
 
 #include "bills/PriceBills.h"
+#include "model/MyTariffSetting.h"
 #include "model/TariffModel.h"
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
@@ -11,9 +12,11 @@
 #include "report/TariffKinds.h"
 #include "ui/BillsTableModel.h"
 #include "ui/ChartWindow.h"
+#include "ui/ColumnChooser.h"
 #include "ui/ErrorReport.h"
 #include "ui/ExportActions.h"
 #include "ui/MyTariff.h"
+#include "ui/RememberedColumns.h"
 #include "ui/Style.h"
 #include "ui/WholeFile.h"
 
@@ -139,7 +142,8 @@ QString WidestPriceText(const BillsPrices &prices, const QFontMetrics &metrics)
 BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent)
     : QDialog(parent), tariffModel_(model), myTariff_(myTariff), table_(new BillsTable(this)),
       summary_(new QLabel(this)), about_(new QLabel(this)), kind_(new QComboBox(this)),
-      leading_(new QTableView(this)), bills_(new QTableView(this)), notes_(new QLabel(this))
+      leading_(new QTableView(this)), bills_(new QTableView(this)), reading_(new QLabel(this)),
+      notes_(new QLabel(this)), columnsSettingsPath_(MyTariffSettingsPath())
 {
     setObjectName(QStringLiteral("BillsWindow"));
     setWindowTitle(QStringLiteral("Vyúčtování"));
@@ -153,6 +157,9 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     summary_->setFont(Bold(summary_->font()));
     about_->setObjectName(QStringLiteral("BillsAbout"));
     about_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    reading_->setObjectName(QStringLiteral("BillsReading"));
+    reading_->setWordWrap(true);
+    reading_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     notes_->setObjectName(QStringLiteral("BillsNotes"));
     notes_->setWordWrap(true);
     notes_->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -211,6 +218,11 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
         connect(button, &QPushButton::clicked, action, &QAction::trigger);
         buttons->addWidget(button);
     }
+    howRead_ = new QPushButton(QStringLiteral("&Jak je soubor přečten…"), this);
+    howRead_->setObjectName(QStringLiteral("BillsHowReadButton"));
+    howRead_->setAutoDefault(false);
+    connect(howRead_, &QPushButton::clicked, this, [this] { Guarded([&] { ShowReading(); }); });
+    buttons->insertWidget(0, howRead_);
     auto *close = new QPushButton(QStringLiteral("Zavřít"), this);
     close->setObjectName(QStringLiteral("CloseButton"));
     close->setAutoDefault(false);
@@ -221,6 +233,7 @@ BillsWindow::BillsWindow(TariffModel &model, MyTariff &myTariff, QWidget *parent
     layout->addWidget(summary_);
     layout->addLayout(top);
     layout->addLayout(tables, 1);
+    layout->addWidget(reading_);
     layout->addWidget(notes_);
     layout->addLayout(buttons);
 
@@ -291,6 +304,13 @@ void BillsWindow::ShowSortIndicator()
 
 void BillsWindow::Open(const QString &path)
 {
+    OpenFile(path, std::nullopt);
+}
+
+// `chosen`: the columns as the user just chose them; otherwise those remembered for the file's
+// header, or asked for where the reader cannot place them.
+void BillsWindow::OpenFile(const QString &path, std::optional<ColumnChoice> chosen)
+{
     // A FIFO or device would block the window or never end: only regular files are read.
     if (const QFileInfo info(path); info.exists() && !info.isFile())
         throw Exception(CannotRead(path, info.isDir() ? QStringLiteral("je to složka")
@@ -299,13 +319,86 @@ void BillsWindow::Open(const QString &path)
     if (!file)
         throw Exception(CannotRead(path, SystemErrorText(errno)));
     LoadRatesAndTell(tariffModel_, this);
-    QStringList notes;
+    BillsReading reading;
     BillsPrices prices;
+    bool priced = false;
     try {
-        prices = PriceBills(file, QFileInfo(path).fileName(), tariffModel_.Rates(), notes);
+        try {
+            prices = PriceFile(path, std::nullopt, reading);
+            priced = true;
+        } catch (const ColumnsUnplaced &error) {
+            reading.preview = error.Preview();
+            if (!chosen)
+                chosen = RememberedColumns(columnsSettingsPath_, reading.preview.Key());
+            if (!chosen)
+                chosen = AskColumns(reading.preview, ErrorText(error));
+            if (!chosen)
+                throw;
+        }
+        if (!chosen) {
+            std::optional<ColumnChoice> remembered =
+                RememberedColumns(columnsSettingsPath_, reading.preview.Key());
+            if (remembered && remembered->roles != reading.preview.roles)
+                chosen = std::move(remembered);
+        }
+        // Read again by the choice; the preview stays the file's as the reader found it.
+        if (chosen && (!priced || chosen->roles != reading.preview.roles)) {
+            SheetPreview preview = reading.preview;
+            prices = PriceFile(path, chosen, reading);
+            reading.preview = std::move(preview);
+        }
     } catch (const BillsError &error) {
         throw Exception(ErrorText(error));
     }
+    preview_ = std::move(reading.preview);
+    if (chosen) {
+        preview_.roles = chosen->roles;
+        preview_.roles.resize(static_cast<std::size_t>(preview_.captions.size()), NoRole);
+    }
+    readingText_ = reading.summary;
+    reading_->setText(QStringLiteral("Jak je soubor přečten: ") + reading.summary);
+    notes_->setText(reading.notes.join(QLatin1Char('\n')));
+    notes_->setVisible(!reading.notes.isEmpty());
+    Show(std::move(prices), path);
+}
+
+BillsPrices BillsWindow::PriceFile(const QString &path, const std::optional<ColumnChoice> &choice,
+                                   BillsReading &reading)
+{
+    std::ifstream file(QFile::encodeName(path).toStdString(), std::ios::binary);
+    if (!file)
+        throw Exception(CannotRead(path, SystemErrorText(errno)));
+    return PriceBills(file, QFileInfo(path).fileName(), tariffModel_.Rates(), choice, reading);
+}
+
+// The chooser over the window; the choice remembered for the header, or none when cancelled.
+std::optional<ColumnChoice> BillsWindow::AskColumns(const SheetPreview &preview,
+                                                    const QString &reading)
+{
+    ColumnChooser chooser(preview, reading, isVisible() ? this : parentWidget());
+    if (chooser.exec() != QDialog::Accepted)
+        return std::nullopt;
+    const ColumnChoice choice = chooser.Choice();
+    if (preview.Key().isEmpty())
+        return choice; // no header to know the file by again
+    if (const QString problem = RememberColumns(columnsSettingsPath_, preview.Key(), choice);
+        !problem.isEmpty())
+        ShowWarning(this, problem);
+    return choice;
+}
+
+void BillsWindow::ShowReading()
+{
+    if (path_.isEmpty())
+        return;
+    const std::optional<ColumnChoice> choice = AskColumns(preview_, readingText_);
+    if (!choice || choice->roles == preview_.roles)
+        return;
+    OpenFile(path_, choice);
+}
+
+void BillsWindow::Show(BillsPrices prices, const QString &path)
+{
     table_->SetMyTariff(myTariff_.Get());
     table_->SetBills(std::move(prices));
     path_ = path;
@@ -317,8 +410,6 @@ void BillsWindow::Open(const QString &path)
     about_->setText(QStringLiteral("%1: %2 vyúčtování")
                         .arg(QFileInfo(path).fileName())
                         .arg(table_->Prices().Count()));
-    notes_->setText(notes.join(QLatin1Char('\n')));
-    notes_->setVisible(!notes.isEmpty());
     ShowTexts();
     if (!isVisible())
         FitTable();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bills/PriceBills.h"
 #include "model/Catalogue.h"
 #include "ui/SaveDialog.h"
 
@@ -14,6 +15,7 @@ class QAction;
 class QComboBox;
 class QContextMenuEvent;
 class QLabel;
+class QPushButton;
 class QTableView;
 class TariffModel;
 
@@ -42,6 +44,11 @@ public:
     void SaveBillsCsv(); // "Uložit jako CSV…"
     void ShowChart();    // "Graf"
     void SetSaveDialog(SaveDialog saveDialog);
+    // "Jak je soubor přečten…": the file's first rows and what each column was read as; a choice
+    // confirmed there is remembered for the file's header and the file read again.
+    void ShowReading();
+    // Where the columns chosen for a header are remembered (by default the settings file).
+    void SetColumnsSettingsPath(QString path) { columnsSettingsPath_ = std::move(path); }
     // All tariffs, or one kind alone, as the choice above the table does it.
     void ShowKind(std::optional<TariffKind> kind);
 
@@ -64,6 +71,13 @@ private:
     // The tariff of the row a context menu is opened over; none off the table.
     [[nodiscard]] const Tariff *TariffAt(const QContextMenuEvent *event) const;
     void ChartAgain();
+    void OpenFile(const QString &path, std::optional<ColumnChoice> chosen);
+    [[nodiscard]] BillsPrices PriceFile(const QString &path,
+                                        const std::optional<ColumnChoice> &choice,
+                                        BillsReading &reading);
+    [[nodiscard]] std::optional<ColumnChoice> AskColumns(const SheetPreview &preview,
+                                                         const QString &reading);
+    void Show(BillsPrices prices, const QString &path);
 
     TariffModel &tariffModel_;
     MyTariff &myTariff_;
@@ -73,7 +87,12 @@ private:
     QComboBox *const kind_;
     QTableView *const leading_;
     QTableView *const bills_;
+    QLabel *const reading_;
     QLabel *const notes_;
+    QPushButton *howRead_ = nullptr;
+    SheetPreview preview_; // as the reader found the file, with the roles it was read by
+    QString readingText_;
+    QString columnsSettingsPath_;
     std::vector<QAction *> actions_;
     ChartWindow *chart_ = nullptr;
     SaveDialog saveDialog_;

@@ -257,6 +257,14 @@ TEST(BillsSummaryRows, ARowRepeatingTheSumIsASummaryOnlyWhereEverySignAgrees)
         {"labelled as a month: the last bill", months + "03/2025;20;0;0;0;0;0;0;0;0;0;0;0;0;6\n", 3,
          Texts({"rok.csv: řádek 3 „03/2025“: může to být průměr řádků 1–2, čten jako "
                 "vyúčtování"})},
+        {"labelled by a short month: the last bill",
+         months + "03/25;20;0;0;0;0;0;0;0;0;0;0;0;0;6\n", 3,
+         Texts({"rok.csv: řádek 3 „03/25“: může to být průměr řádků 1–2, čten jako "
+                "vyúčtování"})},
+        {"a mean rounded to a place after whole-number bills",
+         months + "únor 2025;25;0;0;0;0;0;0;0;0;0;0;0;0;7\n" +
+             "za rok;21,7;0;0;0;0;0;0;0;0;0;0;0;0;6,3\n",
+         3, Texts({"rok.csv: řádek 4 „za rok“: průměr řádků 1–3, není vyúčtování"})},
         {"the mean to the places written", months + "x;20,0;0;0;0;0;0;0;0;0;0;0;0;0;6,00\n", 2,
          Texts({"rok.csv: řádek 3 „x“: průměr řádků 1–2, není vyúčtování"})},
         {"one quantity off: a bill", months + "x;20;0;0;0;0;0;0;0;0;0;0;0;0;7\n", 3, {}},
@@ -385,12 +393,15 @@ TEST(BillsColumns, AHeaderLackingOrDoublingAColumnIsAFault)
         std::string file;
         const char *message;
     } cases[] = {
-        {header(5, "Poznámka") + bill, "rok.csv:1: chybí sloupec „Oskar, noční hodiny“"},
+        {header(5, "Poznámka") + bill,
+         "rok.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „Poznámka“; chybí "
+         "sloupec „Oskar, noční hodiny“)"},
         {header(5, "Oskar, špička") + bill,
-         "rok.csv:1: chybí sloupec „Oskar, noční hodiny“; sloupec „Oskar, špička“ je v záhlaví "
-         "víckrát (sloupce 5, 7)"},
+         "rok.csv:1: sloupce nejde podle záhlaví určit (chybí sloupec „Oskar, noční hodiny“; "
+         "sloupec „Oskar, špička“ je v záhlaví víckrát (sloupce 5, 7))"},
         {header(12, "x").substr(0, header(12, "x").size() - 5) + "\n" + bill,
-         "rok.csv:1: chybí sloupce „WAP“, „Počet odeslaných SMS“"},
+         "rok.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „x“; chybí sloupce "
+         "„WAP“, „Počet odeslaných SMS“)"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.message);
@@ -412,10 +423,13 @@ TEST(BillsNumbers, ThousandsGroupedAsSpreadsheetsGroupThem)
         std::string text;
         std::optional<double> value; // none: a fault
     } cases[] = {
-        {"1 120", 1120},          {"1 120,5", 1120.5},      {"12 345 678", 12345678},
-        {"-1 000", -1000},        {"1\u00A0120", 1120},     {"1\u202F120,25", 1120.25},
-        {" 1 120 ", 1120},        {"1 12", std::nullopt},   {"1234 567", std::nullopt},
-        {"1 1200", std::nullopt}, {"1  120", std::nullopt}, {"1,120 5", std::nullopt},
+        {"1 120", 1120},           {"1 120,5", 1120.5},
+        {"12 345 678", 12345678},  {"-1 000", -1000},
+        {"1\u00A0120", 1120},      {"1\u202F120,25", 1120.25},
+        {" 1 120 ", 1120},         {"120 500", 120500},
+        {"1 12", std::nullopt},    {"1234 567", std::nullopt},
+        {"1 1200", std::nullopt},  {"1  120", std::nullopt},
+        {"1,120 5", std::nullopt},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -36,13 +37,14 @@ struct Year {
     QString error;
 };
 
-Year ReadYear(const std::string &bytes, const QString &name)
+Year ReadYear(const std::string &bytes, const QString &name,
+              std::optional<ColumnChoice> choice = {})
 {
     Year year;
     std::istringstream in(bytes);
     try {
         const std::unique_ptr<SheetRowSource> rows = OpenBillsRows(in, name);
-        BillsReader reader(*rows, name);
+        BillsReader reader(*rows, name, std::move(choice));
         Bill bill;
         while (reader.Next(bill))
             year.bills.push_back(bill);
@@ -118,6 +120,81 @@ TEST(SpreadsheetBills, FormulaRowsAreNoBills)
         const QString notes = year.notes.join(u'\n');
         for (const char *line : {"řádek 15", "řádek 16", "řádek 17"})
             EXPECT_TRUE(notes.contains(QString::fromUtf8(line))) << notes.toStdString();
+    }
+}
+
+// Layouts beyond one header row over the months, as Calc writes them: a title and months not
+// yet filled in, operators merged over their bands in a two-row header, the months as columns.
+TEST(SpreadsheetBills, LayoutsPeopleKeep)
+{
+    // The first nine months of the year, summed by Calc into the titled sheet's "Celkem" row.
+    constexpr Quantities NineMonths = {1000, 383, 82,  260, 104, 9,  588,
+                                       185,  43,  129, 64,  16,  24, 925};
+    const struct {
+        const char *file;
+        std::size_t bills;
+        long long firstLine; // the first bill's row, or column for the turned sheet
+        Quantities totals;
+        const char *note; // one of the notes
+    } cases[] = {
+        {"bills-titled.ods", 9, 4, NineMonths,
+         "řádky 13–15 „říjen 2025“–„prosinec 2025“: nevyplněno, vynecháno"},
+        {"bills-titled.xlsx", 9, 4, NineMonths,
+         "řádky 13–15 „říjen 2025“–„prosinec 2025“: nevyplněno, vynecháno"},
+        {"bills-titled.csv", 9, 4, NineMonths, "řádek 1 „Telefon 2025“: text bez čísel"},
+        {"bills-two-rows.ods", 12, 3, Totals, "řádek 16 „Celkem“: součet řádků 3–14"},
+        {"bills-two-rows.xlsx", 12, 3, Totals, "řádek 16 „Celkem“: součet řádků 3–14"},
+        {"bills-two-rows.csv", 12, 3, Totals, "řádek 16 „Celkem“: součet řádků 3–14"},
+        {"bills-turned.ods", 12, 2, Totals, "sloupec 14 „Celkem“: součet sloupců 2–13"},
+        {"bills-turned.xlsx", 12, 2, Totals, "sloupec 14 „Celkem“: součet sloupců 2–13"},
+        {"bills-turned.csv", 12, 2, Totals, "sloupec 14 „Celkem“: součet sloupců 2–13"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        const Year year = ReadYear(FixtureBytes(c.file), QString::fromUtf8(c.file));
+        ASSERT_EQ(year.error, QString());
+        ASSERT_EQ(year.bills.size(), c.bills);
+        EXPECT_EQ(year.bills.front().line, c.firstLine);
+        Quantities sum{};
+        for (std::size_t m = 0; m < c.bills; ++m) {
+            EXPECT_EQ(year.bills[m].label, Months[static_cast<qsizetype>(m)]);
+            const Quantities q = Of(year.bills[m].usage);
+            for (std::size_t i = 0; i < q.size(); ++i)
+                sum[i] += q[i];
+        }
+        EXPECT_EQ(sum, c.totals);
+        EXPECT_EQ(Of(year.bills[2].usage), March);
+        const QString notes = year.notes.join(u'\n');
+        EXPECT_TRUE(notes.contains(QString::fromUtf8(c.note))) << notes.toStdString();
+    }
+}
+
+// Abbreviated captions are asked about, never guessed; named, the year reads whole.
+TEST(SpreadsheetBills, AbbreviatedCaptionsAreNamedByTheUser)
+{
+    QString fault;
+    const std::optional<ColumnChoice> choice = ParseColumnChoice(
+        QStringLiteral("mesic,EuS,EuM,EuN,TmS,TmM,TmN,OsS,OsM,OsN,TeS,TeM,TeN,WAP,SMS"), fault);
+    ASSERT_TRUE(choice);
+    for (const char *file :
+         {"bills-abbreviated.ods", "bills-abbreviated.xlsx", "bills-abbreviated.csv"}) {
+        SCOPED_TRACE(file);
+        const std::string bytes = FixtureBytes(file);
+        const Year asked = ReadYear(bytes, QString::fromUtf8(file));
+        EXPECT_TRUE(asked.error.contains(QStringLiteral("sloupce nejde podle záhlaví určit")))
+            << asked.error.toStdString();
+        EXPECT_TRUE(asked.bills.empty());
+        const Year named = ReadYear(bytes, QString::fromUtf8(file), choice);
+        ASSERT_EQ(named.error, QString());
+        ASSERT_EQ(named.bills.size(), 12u);
+        Quantities sum{};
+        for (const Bill &bill : named.bills) {
+            const Quantities q = Of(bill.usage);
+            for (std::size_t i = 0; i < q.size(); ++i)
+                sum[i] += q[i];
+        }
+        EXPECT_EQ(sum, Totals);
+        EXPECT_EQ(Of(named.bills[11].usage), December);
     }
 }
 

@@ -71,9 +71,18 @@ CliHarness::Result CliHarness::Run(const QStringList &arguments, const QByteArra
     return result;
 }
 
+QByteArray CliHarness::WithoutReadingLine(const QStringList &arguments, const QByteArray &err)
+{
+    if (!arguments.contains(QStringLiteral("--bills")) || !err.startsWith("sazbomer-cli: "))
+        return err;
+    const qsizetype end = err.indexOf('\n');
+    return end < 0 ? QByteArray() : err.mid(end + 1);
+}
+
 QByteArray CliHarness::Output(const QStringList &arguments, const QByteArray &input) const
 {
-    const Result result = Run(arguments, input);
+    Result result = Run(arguments, input);
+    result.err = WithoutReadingLine(arguments, result.err);
     if (result.exitCode != 0 || !result.err.isEmpty())
         QTest::qFail(qPrintable(QStringLiteral("sazbomer-cli %1 ended with %2: %3")
                                     .arg(arguments.join(QLatin1Char(' ')))

@@ -36,6 +36,9 @@ public:
     [[nodiscard]] Result Run(const QStringList &arguments, const QByteArray &input = {}) const;
 
     // A run that must succeed with nothing on standard error: its standard output.
+    // A bills run's standard error without its first line, which says how the file was read.
+    [[nodiscard]] static QByteArray WithoutReadingLine(const QStringList &arguments,
+                                                       const QByteArray &err);
     [[nodiscard]] QByteArray Output(const QStringList &arguments,
                                     const QByteArray &input = {}) const;
     // The 30 tariffs of a successful JSON run ("tarify").

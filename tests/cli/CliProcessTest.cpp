@@ -96,7 +96,10 @@ private slots:
                                   "head -c 10 >/dev/null")
                        .arg(QStringLiteral(SAZBOMER_CLI_PATH))});
         QVERIFY(process.waitForFinished(60'000));
-        QCOMPARE(process.readAllStandardError(), QByteArray());
+        // How the file was read and nothing more: no message of the closed pipe.
+        QCOMPARE(process.readAllStandardError(),
+                 QByteArray("sazbomer-cli: <stdin>: bez záhlaví, sloupce podle pořadí, 20000 "
+                            "vyúčtování\n"));
     }
 };
 

@@ -177,6 +177,7 @@ private slots:
     void profilesByNameWithOrWithoutAccents();
     void billsSumsEqualTheSingleMonths();
     void billsLayouts_data();
+    void billsColumnsNamedOnTheCommandLine();
     void billsLayouts();
     void formatsReadBack();
     void sortByPriceRanksFromTheCheapest();
@@ -280,6 +281,29 @@ void CliTest::billsSumsEqualTheSingleMonths()
     QCOMPARE(JsonPrices(tariffs, "celkem"), MonthSums());
 }
 
+// Captions the reader cannot place, the columns named by --sloupce: the months priced as named.
+void CliTest::billsColumnsNamedOnTheCommandLine()
+{
+    CliRunner cli;
+    QByteArray file = BillsFile({});
+    file.replace(0, file.indexOf('\n'), "Měsíc;a;b;c;d;e;f;g;h;i;j;k;l;m;n");
+    const QString bills = cli.WriteFile(QStringLiteral("bills.csv"), "Telefon\n\n" + file);
+    QCOMPARE(cli.Run({QStringLiteral("--bills"), bills}).exitCode, 1);
+    const CliRunner::Result result =
+        cli.Run({QStringLiteral("--bills"), bills, QStringLiteral("--format=json"), SortCatalogue,
+                 QStringLiteral("--sloupce"),
+                 QStringLiteral("mesic,EuS,EuM,EuN,OsS,OsM,OsN,TmS,TmM,TmN,TeS,TeM,TeN,WAP,SMS")});
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY(result.err.startsWith(
+        QStringLiteral("sazbomer-cli: %1: záhlaví na řádku 3, sloupce podle volby, 3 vyúčtování "
+                       "2026-01–2026-03")
+            .arg(bills)
+            .toUtf8()));
+    const QJsonArray tariffs =
+        QJsonDocument::fromJson(result.out).object()[QStringLiteral("tarify")].toArray();
+    QCOMPARE(JsonPrices(tariffs, "celkem"), MonthSums());
+}
+
 void CliTest::billsLayouts_data()
 {
     QTest::addColumn<QByteArray>("file");
@@ -319,10 +343,14 @@ void CliTest::billsLayouts()
                 viaStandardInput ? file : QByteArray());
     QCOMPARE(result.exitCode, 0);
     // Blank lines are no bills: left out, and named on standard error.
-    QCOMPARE(QString::fromUtf8(result.err),
-             file.contains("\r\n  \r\n") ? QStringLiteral("sazbomer-cli: <stdin>: prázdné řádky "
-                                                          "3–4 přeskočeny\n")
-                                         : QString());
+    // First how the file was read, then what was left out.
+    const QByteArray name = viaStandardInput ? QByteArray("<stdin>") : source.toUtf8();
+    QVERIFY(result.err.startsWith("sazbomer-cli: " + name + ": "));
+    QCOMPARE(
+        QString::fromUtf8(CliRunner::WithoutReadingLine({QStringLiteral("--bills")}, result.err)),
+        file.contains("\r\n  \r\n") ? QStringLiteral("sazbomer-cli: <stdin>: prázdné řádky "
+                                                     "3–4 přeskočeny\n")
+                                    : QString());
     const QJsonObject report = QJsonDocument::fromJson(result.out).object();
     QCOMPARE(report[QStringLiteral("radky")].toArray(), QJsonArray::fromStringList(labels));
     const QJsonArray tariffs = report[QStringLiteral("tarify")].toArray();
@@ -435,7 +463,7 @@ void CliTest::errors_data()
                                          "         sazbomer-cli [volby] --bills SOUBOR|-\n"
                                          "Podrobnosti: sazbomer-cli --help\n");
     const QStringList billsFile = {QStringLiteral("--bills"), QStringLiteral("bills.csv")};
-    const QByteArray header = "m;q1;q2;q3;q4;q5;q6;q7;q8;q9;q10;q11;q12;q13;q14\n";
+    const QByteArray header = "mesic;EuS;EuM;EuN;OsS;OsM;OsN;TmS;TmM;TmN;TeS;TeM;TeN;WAP;SMS\n";
     const QByteArray row = "2026-01;1;1;1;1;1;1;1;1;1;1;1;1;1;1\n";
     QStringList twelve;
     for (int i = 0; i < 12; ++i)
@@ -464,10 +492,30 @@ void CliTest::errors_data()
         << billsFile << header + "2026-01;1;1;1;" + QByteArray(100'000, 'x') + "\n"
         << 1 << program + "bills.csv:2: řádek je delší než 64 KB\n";
     QTest::newRow("a header alone")
-        << billsFile << header << 1 << program + "bills.csv: soubor neobsahuje žádné vyúčtování\n";
+        << billsFile << header << 1 << program + "bills.csv: v souboru není žádné vyúčtování\n";
     QTest::newRow("empty standard input")
         << QStringList{QStringLiteral("--bills"), QStringLiteral("-")} << QByteArray() << 1
-        << program + "<stdin>: soubor neobsahuje žádné vyúčtování\n";
+        << program + "<stdin>: v souboru není žádné vyúčtování\n";
+    QTest::newRow("a header that cannot be placed, with the line that names the columns")
+        << billsFile
+        << QByteArray("Měsíc;ET šp.;ET mimo;ET noc;OS šp.;OS mimo;OS noc;TM šp.;TM mimo;TM noc;"
+                      "Pevná šp.;Pevná mimo;Pevná noc;WAP;SMS\n") +
+               row
+        << 1
+        << program +
+               "bills.csv:1: sloupce nejde podle záhlaví určit (nepoznané popisky „ET šp.“, „ET "
+               "mimo“ a 8 dalších; chybí 10 ze 14 sloupců množství)\nsloupce pojmenujte volbou, "
+               "např.: "
+               "--sloupce "
+               "mesic,EuS,EuM,EuN,OsS,OsM,OsN,TmS,TmM,TmN,TeS,TeM,TeN,WAP,SMS\n";
+    QTest::newRow("a choice of columns lacking one")
+        << QStringList{QStringLiteral("--bills"), QStringLiteral("bills.csv"),
+                       QStringLiteral("--sloupce"), QStringLiteral("mesic,EuS")}
+        << row << 2
+        << program +
+               "--sloupce: chybí EuM, EuN, OsS, OsM, OsN, TmS, TmM, TmN, TeS, TeM, TeN, WAP, "
+               "SMS\n" +
+               usage;
     QTest::newRow("no such bills file")
         << QStringList{QStringLiteral("--bills"), QStringLiteral("chybi.csv")} << QByteArray() << 1
         << program +
@@ -482,7 +530,8 @@ void CliTest::errors_data()
     QTest::newRow("a sum beyond the range of numbers")
         << billsFile
         << QByteArray("0;;;;;;;;;;;;;3e307\n0;;;;;;;;;;;;;3.1e307\n0;;;;;;;;;;;;;3.2e307\n") << 1
-        << program + "Součet tarifu „Relax“ je mimo rozsah čísel.\n";
+        << program + "bills.csv: bez záhlaví, sloupce podle pořadí, 3 vyúčtování\n" + program +
+               "Součet tarifu „Relax“ je mimo rozsah čísel.\n";
     QTest::newRow("a quantity that is no number")
         << (QStringList{QStringLiteral("1"), QStringLiteral("1x")} + twelve) << QByteArray() << 1
         << program + "množství 2 (Eurotel, mimo špičku): „1x“ není číslo\n";
@@ -917,7 +966,8 @@ void CliTest::theReadmesBillsFile()
     QCOMPARE(
         json[QStringLiteral("radky")].toArray(),
         QJsonArray({QStringLiteral("leden"), QStringLiteral("únor"), QStringLiteral("březen")}));
-    QCOMPARE(result.err.count('\n'), 2); // the sum row and the blank rows, one note each
+    // How it was read, then the sum row and the blank rows, one note each.
+    QCOMPARE(result.err.count('\n'), 3);
     const Quantities march = {"8", "15", "20", "6", "", "", "2", "", "5", "1", "", "", "1", "30"};
     const Quantities february = {"12", "18", "25", "4.5", "0", "0", "1",
                                  "0",  "6",  "2",  "0",   "0", "0", "40"};
@@ -962,7 +1012,7 @@ void CliTest::failedOutputIsAnError()
         return;
     }
     QCOMPARE(result.exitCode, 1);
-    QCOMPARE(QString::fromUtf8(result.err),
+    QCOMPARE(QString::fromUtf8(CliRunner::WithoutReadingLine(source, result.err)),
              QStringLiteral("sazbomer-cli: zápis na standardní výstup selhal: %1\n")
                  .arg(QString::fromLocal8Bit(std::strerror(ENOSPC))));
 }

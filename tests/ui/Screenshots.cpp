@@ -168,6 +168,36 @@ int main(int argc, char **argv)
         ok &= Save(bills, out.filePath("bills.png"));
     }
     {
+        // A sheet whose captions the reader cannot place: the chooser, as it asks.
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("telefon-2025.csv"));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        file.write("Telefon 2025;;;;;;;;;;;;;;\n;;;;;;;;;;;;;;\n"
+                   "Měsíc;ET šp.;ET mimo;ET noc;TM šp.;TM mimo;TM noc;OS šp.;OS mimo;OS noc;"
+                   "Pevná šp.;Pevná mimo;Pevná noc;WAP;SMS\n"
+                   "leden 2025;120;45;10;64;20;5;30;12,5;0;15;8;2;3;110\n"
+                   "únor 2025;95;40;8;70;22;4;25;10;1;12;6;1;2;95\n"
+                   "březen 2025;130;50;12;60;18;6;35;14;2;18;9;3;4;120\n"
+                   "duben 2025;;;;;;;;;;;;;;\n");
+        file.close();
+        Windows windows;
+        Form1->move(40, 30);
+        windows.ShowMain();
+        Form1->SetOpenDialog(
+            [&](QWidget *, const QString &, const QString &, const QString &) { return path; });
+        RunWithModals([] { Click(Find<QPushButton>(Form1, "BillsButton")); },
+                      [&](QWidget *chooser) {
+                          if (qobject_cast<QMessageBox *>(chooser)) {
+                              static_cast<QMessageBox *>(chooser)->accept();
+                              return;
+                          }
+                          chooser->move(60, 40);
+                          ok &= Save(chooser, out.filePath("column-chooser.png"));
+                          static_cast<QDialog *>(chooser)->reject();
+                      });
+    }
+    {
         // "Relax" is mine: its row framed, and what the cheapest saves against it.
         WriteMyTariffSetting(QStringLiteral("Er"));
         Windows windows;
