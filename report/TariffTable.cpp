@@ -32,6 +32,17 @@ constexpr std::array<ColumnWords, 12> AllColumnWords{{
     {TableColumn::YearSaving, u"Úspora ročně", "uspora_rocne", true, false},
 }};
 
+// The words are looked up by the column's number: each stands at its own column's place, and
+// every column has words.
+constexpr bool EveryColumnInItsPlace()
+{
+    for (std::size_t i = 0; i < AllColumnWords.size(); ++i)
+        if (static_cast<std::size_t>(AllColumnWords[i].column) != i)
+            return false;
+    return static_cast<std::size_t>(TableColumn::YearSaving) + 1 == AllColumnWords.size();
+}
+static_assert(EveryColumnInItsPlace(), "AllColumnWords follows TableColumn, one entry a column");
+
 const ColumnWords &ColumnWordsOf(TableColumn column)
 {
     return AllColumnWords[static_cast<std::size_t>(column)];

@@ -4,6 +4,7 @@
 #include "model/MyTariffSetting.h"
 #include "platform/FileReplace.h"
 #include "report/TariffFileTexts.h"
+#include "report/TariffTable.h"
 #include "ui/ErrorReport.h"
 
 #include <QActionGroup>
@@ -22,7 +23,7 @@
 namespace
 {
 
-const QString Key = Utf8(MyTariffSection) + QLatin1Char('/') + Utf8(MyTariffKey);
+const QString SettingKey = Utf8(MyTariffSection) + QLatin1Char('/') + Utf8(MyTariffKey);
 // A save of settings takes milliseconds; a lock held longer belongs to a program that is
 // stopped or stuck, and the user is not kept waiting for it.
 constexpr int LockWaitMs = 1000;
@@ -100,9 +101,9 @@ QString WriteTariffCode(const QString &path, const QString &code)
     }
     QSettings settings(path, QSettings::IniFormat);
     if (code.isEmpty())
-        settings.remove(Key);
+        settings.remove(SettingKey);
     else
-        settings.setValue(Key, code);
+        settings.setValue(SettingKey, code);
     settings.sync();
     return settings.status() == QSettings::NoError ? QString() : notKept(WriteFailureReason(path));
 }
@@ -127,7 +128,7 @@ void MyTariff::Set(const Tariff *tariff)
 
 QMenu *NewMyTariffMenu(MyTariff &myTariff, QWidget *parent)
 {
-    auto *menu = new QMenu(QStringLiteral("Můj tarif"), parent);
+    auto *menu = new QMenu(MineMark(), parent); // the mark's word names the menu that sets it
     menu->setObjectName(QStringLiteral("MyTariffMenu"));
     auto *choices = new QActionGroup(menu); // exclusive: one tariff or none
     const auto addChoice = [&](QMenu *to, const QString &text, const Tariff *tariff) {
