@@ -3,6 +3,7 @@
 #include "bills/ColumnChoice.h"
 #include "bills/Fields.h"
 #include "bills/Quantities.h"
+#include "platform/TextFolding.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 
@@ -117,10 +118,7 @@ QString Folded(QStringView text)
     QString plain = text.toString();
     if (plain.contains(QLatin1Char('(')) || plain.contains(QLatin1Char('[')))
         plain.remove(bracketed);
-    const QString decomposed = plain.normalized(QString::NormalizationForm_D).toCaseFolded();
-    for (const QChar c : decomposed) {
-        if (c.category() == QChar::Mark_NonSpacing)
-            continue;
+    for (const QChar c : WithoutAccentsOrCase(plain)) {
         if (!c.isLetterOrNumber()) {
             space = !folded.isEmpty();
             continue;

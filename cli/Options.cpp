@@ -4,6 +4,7 @@
 #include "model/Catalogue.h"
 #include "model/MyTariffSetting.h"
 #include "model/Profiles.h"
+#include "platform/TextFolding.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 #include "report/TariffKinds.h"
@@ -15,16 +16,6 @@
 
 namespace
 {
-
-[[nodiscard]] QString WithoutAccents(const QString &text)
-{
-    QString plain;
-    for (const QChar c : text.normalized(QString::NormalizationForm_D)) {
-        if (c.category() != QChar::Mark_NonSpacing)
-            plain.append(c);
-    }
-    return plain.toCaseFolded();
-}
 
 [[nodiscard]] QString ProfileNames()
 {
@@ -194,7 +185,7 @@ private:
 
     static TariffKind Kind(const QString &option, const QString &value)
     {
-        if (const std::optional<TariffKind> kind = KindOfKey(WithoutAccents(value)))
+        if (const std::optional<TariffKind> kind = KindOfKey(WithoutAccentsOrCase(value)))
             return *kind;
         throw BadUsageFailure(QStringLiteral("neznámá hodnota %1 volby %2 (hodnoty: %3)")
                                   .arg(Quoted(value), option, KindKeys()));
@@ -214,9 +205,9 @@ CliOptions ParseArguments(std::span<const QString> arguments)
 
 std::optional<int> FindProfile(const QString &name)
 {
-    const QString wanted = WithoutAccents(name);
+    const QString wanted = WithoutAccentsOrCase(name);
     for (int i = 0; i < ProfileCount; ++i) {
-        if (WithoutAccents(ProfileName(i)) == wanted)
+        if (WithoutAccentsOrCase(ProfileName(i)) == wanted)
             return i;
     }
     return std::nullopt;
@@ -224,21 +215,31 @@ std::optional<int> FindProfile(const QString &name)
 
 const Tariff *FindTariff(const QString &codeOrName)
 {
-    const QString wanted = WithoutAccents(codeOrName);
+    const QString wanted = WithoutAccentsOrCase(codeOrName);
     for (const Tariff &tariff : Tariffs()) {
-        if (WithoutAccents(Utf8(tariff.code)) == wanted ||
-            WithoutAccents(Utf8(tariff.name)) == wanted)
+        if (WithoutAccentsOrCase(Utf8(tariff.code)) == wanted ||
+            WithoutAccentsOrCase(Utf8(tariff.name)) == wanted)
             return &tariff;
     }
     return nullptr;
 }
 
-QString UsageText()
+namespace
+{
+
+// The three ways to call the program, written once for the short usage and the help.
+QString UsageLines()
 {
     return QStringLiteral("Použití: sazbomer-cli [volby] Q1 … Q14\n"
                           "         sazbomer-cli [volby] --profile NÁZEV\n"
-                          "         sazbomer-cli [volby] --bills SOUBOR|-\n"
-                          "Podrobnosti: sazbomer-cli --help\n");
+                          "         sazbomer-cli [volby] --bills SOUBOR|-\n");
+}
+
+} // namespace
+
+QString UsageText()
+{
+    return UsageLines() + QStringLiteral("Podrobnosti: sazbomer-cli --help\n");
 }
 
 QString HelpText()
@@ -248,10 +249,9 @@ QString HelpText()
         quantities += QStringLiteral("  Q%1  %2\n").arg(i + 1, -2).arg(FieldCaption(i));
     return QStringLiteral(
                "Spočítá cenu měsíčního provolání u 30 tarifů stejně jako okna programu Sazbomer.\n"
-               "\n"
-               "Použití: sazbomer-cli [volby] Q1 … Q14\n"
-               "         sazbomer-cli [volby] --profile NÁZEV\n"
-               "         sazbomer-cli [volby] --bills SOUBOR|-\n"
+               "\n") +
+           UsageLines() +
+           QStringLiteral(
                "\n"
                "Množství v pořadí polí hlavního okna (prázdné nebo „-“ je prázdné pole,\n"
                "desetinná čárka i tečka):\n") +
