@@ -4,6 +4,8 @@
 #include "model/Usage.h"
 #include "report/Quoting.h"
 
+#include <charconv>
+
 namespace
 {
 
