@@ -15,14 +15,25 @@
 namespace WorkedExample
 {
 
+// The 14 quantities in the order of the input fields, 0 where nothing is typed.
+inline constexpr std::array<double, 14> Quantities = {10, 20, 30, 5, 0, 0, 0, 0, 7, 1, 0, 0, 3, 25};
+
 // The texts of the input fields Edit1..Edit14, empty where nothing is typed.
-inline const std::array<QString, 14> Texts = {"10", "20", "30", "5", "", "",  "",
-                                              "",   "7",  "1",  "",  "", "3", "25"};
+inline const std::array<QString, 14> Texts = [] {
+    std::array<QString, 14> texts;
+    for (std::size_t i = 0; i < Quantities.size(); ++i)
+        texts[i] = Quantities[i] == 0 ? QString() : QString::number(Quantities[i]);
+    return texts;
+}();
 
 // The 14 quantities of a bills file's line, after its label and a separator: zeros written.
 inline QByteArray BillQuantities(char separator = ';')
 {
-    return QByteArray("10;20;30;5;0;0;0;0;7;1;0;0;3;25").replace(';', separator);
+    QByteArray line;
+    for (std::size_t i = 0; i < Quantities.size(); ++i)
+        line +=
+            (i > 0 ? QByteArray(1, separator) : QByteArray()) + QByteArray::number(Quantities[i]);
+    return line;
 }
 
 // A bills file's line: the label, then the quantities.

@@ -2,6 +2,7 @@
 #include "ModelTestSupport.h"
 #include "model/Calculation.h"
 #include "platform/Exception.h"
+#include "tests/common/WorkedExample.h"
 
 #include <gtest/gtest.h>
 
@@ -36,14 +37,8 @@ TEST(PriceOf, WorkedExampleForRelax)
 {
     const SeparatorScope comma(QLatin1Char(','));
     UsageRecord u;
-    u.EurotelPeak = 10;
-    u.EurotelOffPeak = 20;
-    u.EurotelNight = 30;
-    u.OskarPeak = 5;
-    u.TMobileNight = 7;
-    u.TelecomPeak = 1;
-    u.WapMinutes = 3;
-    u.SmsCount = 25;
+    for (std::size_t i = 0; i < InputFieldCount; ++i)
+        u.*InputFields[i].target = WorkedExample::Quantities[i];
     EXPECT_EQ(PriceText("Er", u, DefaultRateTable()), QStringLiteral("635,93"));
 }
 

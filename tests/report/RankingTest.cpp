@@ -6,6 +6,7 @@
 #include "report/ResultTexts.h"
 #include "report/ResultsExport.h"
 #include "report/TariffTable.h"
+#include "tests/common/WorkedExample.h"
 #include "tests/model/ModelTestSupport.h"
 
 #include <QRegularExpression>
@@ -16,25 +17,10 @@
 namespace
 {
 
-// The usage of the worked example: Eurotel 10/20/30, Oskar peak 5, T-Mobile night 7, Telecom
-// peak 1, WAP 3, SMS 25.
-Calculation WorkedExample()
+// The usage of the worked example (tests/common/WorkedExample.h), priced with the built-in rates.
+Calculation WorkedExampleCalculation()
 {
-    const std::array<QString, InputFieldCount> texts = {QStringLiteral("10"),
-                                                        QStringLiteral("20"),
-                                                        QStringLiteral("30"),
-                                                        QStringLiteral("5"),
-                                                        QString(),
-                                                        QString(),
-                                                        QString(),
-                                                        QString(),
-                                                        QStringLiteral("7"),
-                                                        QStringLiteral("1"),
-                                                        QString(),
-                                                        QString(),
-                                                        QStringLiteral("3"),
-                                                        QStringLiteral("25")};
-    return Calculate(texts, DefaultRateTable());
+    return Calculate(WorkedExample::Texts, DefaultRateTable());
 }
 
 std::size_t PositionOf(const Calculation &calculation, std::string_view code)
@@ -101,7 +87,7 @@ TEST(Ranking, DifferenceReadsAsTheShownPricesSubtracted)
 TEST(Breakdown, WorkedExampleForRelaxListsTheTermsThatMakeThePrice)
 {
     const SeparatorScope comma(QLatin1Char(','));
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     const TariffResult &relax = calculation.results[PositionOf(calculation, "Er")];
     // Figures worked out by hand from the default rates of "Relax".
     // The monthly fee first, where people look for it; a non-breaking space before "Kč".
@@ -124,7 +110,7 @@ TEST(Breakdown, WorkedExampleForRelaxListsTheTermsThatMakeThePrice)
 TEST(Breakdown, ToolTipOfTheWorkedExample)
 {
     const SeparatorScope comma(QLatin1Char(','));
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     const Summary summary = Summarize(calculation);
     // "Go Quatro": 10 × 6,9 + 20 × 2,7 + 30 × 2,7 + 5 × 9,9 + 7 × 7,9 + 1 × 9,9 + 3 × 2,7 +
     // 25 × 3,3 = 409,3, the cheapest; "Relax" (635,93) is the eleventh.
@@ -230,7 +216,7 @@ TEST(Export, FirstLineIsTheHeaderAndTheTariffsFollowWithTheWindowsNumbers)
                  {QLatin1Char('.'), QLatin1Char(','), "635.93", "226.63", "tečka"}};
     for (const auto &c : cases) {
         const SeparatorScope separator(c.decimal);
-        const Calculation calculation = WorkedExample();
+        const Calculation calculation = WorkedExampleCalculation();
         const Summary summary = Summarize(calculation);
         EXPECT_EQ(CsvSeparator(), c.csvSeparator);
 
@@ -278,7 +264,7 @@ TEST(Export, DefaultNameCarriesTheDate)
 TEST(MyTariff, SavingOfTheWorkedExampleAgainstRelax)
 {
     const SeparatorScope comma(QLatin1Char(','));
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     const Summary summary = Summarize(calculation);
     const std::size_t relax = PositionOf(calculation, "Er");
     // 635,93 − 409,3 = 226,63 a month; twelve months 2 719,56.
@@ -350,7 +336,7 @@ TEST(Texts, MoneyIsRoundedToHalereGroupedAndSigned)
 TEST(Ranking, EachOperatorsCheapestIsMarkedQuietly)
 {
     const SeparatorScope comma(QLatin1Char(','));
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     const Summary summary = Summarize(calculation);
     QStringList best;
     for (const TariffLine &line : summary.lines)
@@ -383,7 +369,7 @@ TEST(Ranking, EachOperatorsCheapestIsMarkedQuietly)
 
 TEST(Ranking, RowMarksInWords)
 {
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     const Summary summary = Summarize(calculation);
     // Go Quatro is the cheapest of all (and of Eurotel), Twist SMS only of T-Mobile.
     const struct {
@@ -406,7 +392,7 @@ TEST(Ranking, RowMarksInWords)
 // kind costs less; the others left out of the ranking.
 TEST(Ranking, OneKindAloneIsRankedAmongItself)
 {
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     std::array<double, TariffCount> prices{};
     for (std::size_t i = 0; i < TariffCount; ++i)
         prices[i] = calculation.results[i].price;
@@ -458,7 +444,7 @@ TEST(Ranking, OneKindAloneIsRankedAmongItself)
 // decimal separator asked for, against one kind alone too.
 TEST(MyTariff, SavingAsMoney)
 {
-    const Calculation calculation = WorkedExample();
+    const Calculation calculation = WorkedExampleCalculation();
     std::array<double, TariffCount> prices{};
     for (std::size_t i = 0; i < TariffCount; ++i)
         prices[i] = calculation.results[i].price;

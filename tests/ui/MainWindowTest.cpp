@@ -2,6 +2,7 @@
 // calculation run and its input warning, the typed-length limit.
 
 #include "UiTestSupport.h"
+#include "tests/common/WorkedExample.h"
 
 #include "app/Forms.h"
 #include "model/Catalogue.h"
@@ -274,10 +275,8 @@ void MainWindowTest::calculationWithEmptyFields()
 void MainWindowTest::calculationWorkedExample()
 {
     Windows windows;
-    const std::pair<int, const char *> usage[] = {{1, "10"}, {2, "20"}, {3, "30"}, {4, "5"},
-                                                  {9, "7"},  {10, "1"}, {13, "3"}, {14, "25"}};
-    for (const auto &[number, text] : usage)
-        QTest::keyClicks(Field(number), text);
+    for (std::size_t i = 0; i < WorkedExample::Texts.size(); ++i)
+        QTest::keyClicks(Field(static_cast<int>(i) + 1), WorkedExample::Texts[i]);
     QVERIFY(Calculate().resultsShown);
     QCOMPARE(Result("LRelax"), QStringLiteral("635,93"));
 }
