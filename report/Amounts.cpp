@@ -10,9 +10,19 @@
 #include <string>
 #include <string_view>
 
+QString CurrencyName()
+{
+    return QStringLiteral("Kč");
+}
+
+QString WithCurrency(const QString &amount)
+{
+    return amount + QChar(0xA0) + CurrencyName();
+}
+
 QString AmountText(double value)
 {
-    return FloatToStr(value) + QStringLiteral("\u00A0Kč");
+    return WithCurrency(FloatToStr(value));
 }
 
 QString GroupedNumber(double value)
@@ -107,5 +117,5 @@ QString MoneyNumber(double value)
 
 QString MoneyText(double value)
 {
-    return MoneyNumber(value) + QStringLiteral("\u00A0Kč");
+    return WithCurrency(MoneyNumber(value));
 }

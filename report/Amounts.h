@@ -6,6 +6,11 @@
 // Amounts of money as people read them, in one place: a price as the windows show it, and sums
 // rounded to haléře.
 
+// "Kč": the currency, the one place it is written.
+[[nodiscard]] QString CurrencyName();
+// "226,63 Kč": an amount's text with the currency after a non-breaking space.
+[[nodiscard]] QString WithCurrency(const QString &amount);
+
 // "226,63 Kč": an amount as the windows show it, a non-breaking space before the currency.
 [[nodiscard]] QString AmountText(double value);
 

@@ -126,7 +126,7 @@ QString SavingSentence(const TariffLine &cheapest, const TariffLine &mine, const
 
 QString PerMonthAndYear(const QString &monthly, const QString &yearly)
 {
-    return QStringLiteral("%1\u00A0Kč měsíčně, %2\u00A0Kč ročně").arg(monthly, yearly);
+    return QStringLiteral("%1 měsíčně, %2 ročně").arg(WithCurrency(monthly), WithCurrency(yearly));
 }
 
 } // namespace
@@ -168,8 +168,8 @@ QString MoneySavingText(const Summary &summary, std::size_t myPosition,
     const double saving = ShownDifference(mine.price, cheapest.price);
     if (bills)
         return otherKind + SavingSentence(cheapest, mine,
-                                          QStringLiteral("%1\u00A0Kč za %2 vyúčtování")
-                                              .arg(MoneyNumber(saving, decimal))
+                                          QStringLiteral("%1 za %2 vyúčtování")
+                                              .arg(WithCurrency(MoneyNumber(saving, decimal)))
                                               .arg(*bills));
     return otherKind + SavingSentence(cheapest, mine,
                                       PerMonthAndYear(MoneyNumber(saving, decimal),

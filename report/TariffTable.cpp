@@ -71,7 +71,7 @@ QString Heading(TableColumn column)
 {
     const ColumnWords &words = ColumnWordsOf(column);
     const QString heading = FromView(words.heading);
-    return words.amount ? heading + QStringLiteral(" (Kč)") : heading;
+    return words.amount ? QStringLiteral("%1 (%2)").arg(heading, CurrencyName()) : heading;
 }
 
 std::string_view Key(TableColumn column)

@@ -249,11 +249,11 @@ QString BillsTable::AccessibleText(TableColumn shown, int slot, std::size_t posi
     if (!TariffTable::IsAmount(shown))
         return ShownText(shown, slot, position);
     if (shown != TableColumn::Bill)
-        return ShownText(shown, slot, position) + QStringLiteral("\u00A0Kč");
+        return WithCurrency(ShownText(shown, slot, position));
     const auto bill = static_cast<std::size_t>(slot - FirstBillSlot);
-    return QStringLiteral("%1, %2: %3\u00A0Kč")
+    return QStringLiteral("%1, %2: %3")
         .arg(Utf8(line.tariff->name), prices_.Label(bill),
-             GroupedNumber(prices_.Price(bill, position)));
+             WithCurrency(GroupedNumber(prices_.Price(bill, position))));
 }
 
 QVariant BillsTable::ColumnHeader(int column, int role) const

@@ -6,6 +6,7 @@
 #include "platform/Conversions.h"
 #include "platform/Exception.h"
 #include "platform/FileError.h"
+#include "report/Amounts.h"
 #include "report/BillsExport.h"
 #include "report/ErrorTexts.h"
 #include "report/ResultTexts.h"
@@ -549,9 +550,10 @@ void BillsWindow::SaveBillsCsv()
 
 QStringList BillsWindow::ChartTitle() const
 {
-    QStringList title{
-        QStringLiteral("Ceny tarifů v Kč za %1 vyúčtování").arg(table_->Prices().Count()),
-        QStringLiteral("Soubor: ") + QFileInfo(path_).fileName()};
+    QStringList title{QStringLiteral("Ceny tarifů v %1 za %2 vyúčtování")
+                          .arg(CurrencyName())
+                          .arg(table_->Prices().Count()),
+                      QStringLiteral("Soubor: ") + QFileInfo(path_).fileName()};
     if (table_->Kind())
         title << KindsShownName(table_->Kind());
     return title;

@@ -1,6 +1,7 @@
 #include "ui/ChartPicture.h"
 
 #include "platform/Conversions.h"
+#include "report/Amounts.h"
 #include "report/ResultTexts.h"
 #include "report/TariffTable.h"
 #include "ui/Style.h"
@@ -453,5 +454,5 @@ QString ChartBarName(const ChartBar &bar)
 {
     return QStringLiteral("%1. %2 (%3): %4")
         .arg(bar.rank)
-        .arg(bar.tariff, OperatorName(bar.op), bar.priceText + QStringLiteral("\u00A0Kč"));
+        .arg(bar.tariff, OperatorName(bar.op), WithCurrency(bar.priceText));
 }

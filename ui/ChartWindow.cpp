@@ -1,5 +1,6 @@
 #include "ui/ChartWindow.h"
 
+#include "report/Amounts.h"
 #include "report/UsageTexts.h"
 #include "ui/ChartView.h"
 #include "ui/ErrorReport.h"
@@ -26,7 +27,8 @@ constexpr int ButtonsMargin = 10, BesideGap = 6;
 
 QStringList CalculationChartTitle(const Calculation &calculation)
 {
-    return {QStringLiteral("Měsíční ceny tarifů v Kč, %1")
+    return {QStringLiteral("Měsíční ceny tarifů v %1, %2")
+                .arg(CurrencyName())
                 .arg(QLocale(QLocale::Czech)
                          .toString(QDate::currentDate(), QStringLiteral("d. M. yyyy"))),
             QStringLiteral("Využití: ") + UsageText(calculation.usage)};

@@ -1,6 +1,7 @@
 #include "ui/ResultRow.h"
 
 #include "model/Catalogue.h"
+#include "report/Amounts.h"
 #include "report/ResultTexts.h"
 #include "report/TariffTable.h"
 #include "ui/TariffLabels.h"
@@ -94,7 +95,7 @@ QWidget *NewFocusFrame(QWidget *parent)
 ResultRow::ResultRow(const Tariff &tariff, QWidget *group, int top)
     : tariff_(&tariff),
       name_(MakeRowLabel(group, Utf8(LabelNamesOf(tariff).name), Utf8(tariff.name), true)),
-      price_(MakeRowLabel(group, Utf8(LabelNamesOf(tariff).price), QString::fromUtf8("Kč"), false))
+      price_(MakeRowLabel(group, Utf8(LabelNamesOf(tariff).price), CurrencyName(), false))
 {
     name_->setGeometry(RowNameLeft, top, RowPriceLeft - RowNameLeft - 2, RowHeight);
     // A price label reaches to its group's edge, which clips it anyway. Transparent and

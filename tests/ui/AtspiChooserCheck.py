@@ -44,7 +44,10 @@ def outer(program):
 def wait_for(what, find, seconds=20):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except Exception:  # an object that went away while it was walked (a closing dialog)
+            found = None
         if found is not None:
             return found
         time.sleep(0.2)
@@ -114,7 +117,17 @@ def inner(program):
         chooser = wait_for("the chooser", lambda: node("dialog", "Jak je soubor přečten"))
 
         failures = []
-        combos = [found for found in walk(chooser) if found.getRoleName() == "combo box"]
+
+        # The dialog is on the bus before all its children are: wait for the choices to come.
+        def all_choices():
+            app.clear_cache()
+            found = [node for node in walk(chooser) if node.getRoleName() == "combo box"]
+            return found if len(found) >= COLUMNS else None
+
+        try:
+            combos = wait_for("the chooser's choices", all_choices)
+        except RuntimeError:
+            combos = [found for found in walk(chooser) if found.getRoleName() == "combo box"]
         if len(combos) != COLUMNS:
             failures.append(f"{len(combos)} choices, not {COLUMNS}")
         for index, combo in enumerate(combos):

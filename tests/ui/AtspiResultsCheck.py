@@ -55,7 +55,10 @@ def outer(program):
 def wait_for(what, find, seconds=20):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        found = find()
+        try:
+            found = find()
+        except Exception:  # an object that went away while it was walked (a closing dialog)
+            found = None
         if found is not None:
             return found
         time.sleep(0.2)
