@@ -272,16 +272,13 @@ ByteBuffer IniText::With(std::span<const Write> writes, const QString &path) con
     const std::vector<Edit> edits = EditsFor(writes);
     std::string values; // in UTF-8, one after another in the order of the edits
     std::vector<std::size_t> ends(edits.size());
-    QStringEncoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // QString::toUtf8 as every save wrote it: a lone surrogate (no character) becomes "?".
     for (std::size_t i = 0; i < edits.size(); ++i) {
-        const QString &value = writes[edits[i].value].value;
-        const std::size_t from = values.size();
-        values.resize(from + std::size_t(utf8.requiredSpace(value.size())));
-        ends[i] =
-            edits[i].header
-                ? from
-                : std::size_t(utf8.appendToBuffer(values.data() + from, value) - values.data());
-        values.resize(ends[i]);
+        if (!edits[i].header) {
+            const QByteArray value = writes[edits[i].value].value.toUtf8();
+            values.append(value.constData(), std::size_t(value.size()));
+        }
+        ends[i] = values.size();
     }
     // Measured first, then written: a buffer of the exact size, which the allocator hands out
     // again at the next save of the same size instead of fresh memory.
@@ -365,9 +362,12 @@ void TIniFile::WriteStrings(std::span<const Entry> entries)
         if (entry.value.contains(QChar(u'\0')))
             refuse(FileError::Failure::NulInValue);
     }
-    // The text held is this file's as long as the file keeps the stamp it had then: every later
-    // change of it changes its change time (see docs/reliability.md).
-    const struct stat *held = shared_ && !sharedFrom_.failure ? &sharedFrom_.status : nullptr;
+    // The text held is this file's as long as the file keeps the stamp it had then, and that
+    // stamp was 2 s old when it was taken: a change within the file system's tick of times (a
+    // program writing in place without the lock right after our save) leaves the stamp as it was,
+    // and its bytes would be lost under ours (see docs/reliability.md).
+    const bool settled = shared_ && UnchangedSince(sharedFrom_, sharedFrom_.status);
+    const struct stat *held = settled ? &sharedFrom_.status : nullptr;
     std::shared_ptr<const IniText> written;
     const std::shared_ptr<const IniText> read = std::exchange(shared_, nullptr); // should it fail
     const auto build = [&](FileContent &&current) {
