@@ -9,57 +9,15 @@ Usage: AtspiChooserCheck.py SAZBOMER. Exits 77 (skipped) when xvfb-run, dbus-run
 pyatspi are missing; never runs longer than the watchdog's minute and a half."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-WATCHDOG_SECONDS = 90
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from AtspiSupport import Program, main, wait_for, walk  # noqa: E402
+
 HEADER = ("Měsíc;ET šp.;ET mimo;ET noc;TM šp.;TM mimo;TM noc;OS šp.;OS mimo;OS noc;Pevná šp.;"
           "Pevná mimo;Pevná noc;WAP;SMS\n")
 MONTH = "leden 2025;120;45;10;64;20;5;30;12;0;15;8;2;3;110\n"
 COLUMNS = 15
-
-
-def outer(program):
-    missing = [tool for tool in ("xvfb-run", "dbus-run-session") if not shutil.which(tool)]
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        missing.append("pyatspi")
-    if missing:
-        print("skipped, missing: " + ", ".join(missing))
-        return SKIP
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-               sys.executable, os.path.abspath(__file__), "--inner", program]
-    try:
-        return subprocess.run(command, timeout=WATCHDOG_SECONDS, start_new_session=True).returncode
-    except subprocess.TimeoutExpired:
-        print(f"FAIL: no answer in {WATCHDOG_SECONDS} s")
-        return 1
-
-
-def wait_for(what, find, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # an object that went away while it was walked (a closing dialog)
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    raise RuntimeError("not found in time: " + what)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 40:
-        return
-    yield node
-    for index in range(node.childCount):
-        yield from walk(node.getChildAtIndex(index), depth + 1)
 
 
 def labels_of(node):
@@ -73,35 +31,10 @@ def labels_of(node):
 
 
 def inner(program):
-    home = tempfile.mkdtemp(prefix="sazbomer-atspi-")
-    bills = os.path.join(home, "zkratky.csv")
-    with open(bills, "w", encoding="utf-8") as out:
-        out.write(HEADER + MONTH)
-    environment = dict(os.environ, HOME=home, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="cs_CZ.UTF-8",
-                       XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    for name in ("LC_ALL", "LC_NUMERIC", "LANGUAGE"):
-        environment.pop(name, None)
-    process = subprocess.Popen([program], cwd=home, env=environment)
-    try:
-        import pyatspi
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def application():
-            for index in range(desktop.childCount):
-                app = desktop.getChildAtIndex(index)
-                if app is not None and app.get_process_id() == process.pid:
-                    return app
-            return None
-
-        app = wait_for("the program on the accessibility bus", application)
-
-        def node(role, name, under=None):
-            app.clear_cache()
-            for found in walk(under or app):
-                if found.getRoleName() == role and (name is None or found.name == name):
-                    return found
-            return None
+    with Program(program, {"zkratky.csv": HEADER + MONTH}) as running:
+        app = running.app
+        node = running.find
+        bills = running.path("zkratky.csv")
 
         wait_for("Vyúčtování…", lambda: node("push button", "Vyúčtování…")).queryAction().doAction(0)
         dialog = wait_for("the file dialog", lambda: node("dialog", None))
@@ -152,16 +85,7 @@ def inner(program):
         if not failures:
             print(f"ok: {len(combos)} choices, each labelled by its column; buttons and rows named")
         return 1 if failures else 0
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        sys.exit(inner(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outer(sys.argv[1]))
+    main(__file__, __doc__, inner)

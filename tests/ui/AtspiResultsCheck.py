@@ -9,14 +9,11 @@ Usage: AtspiResultsCheck.py SAZBOMER. Exits 77 (skipped) when xvfb-run, dbus-run
 pyatspi are missing; never runs longer than the watchdog's minute and a half."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
-SKIP = 77
-WATCHDOG_SECONDS = 90
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from AtspiSupport import Program, main, wait_for, walk  # noqa: E402
+
 NBSP = "\u00a0"
 
 # Nothing used: each price is the monthly fee (none for the prepaid cards).
@@ -34,73 +31,12 @@ SUMMARY = ("Nejlevnější jsou „Go Original“, „Go Quatro“, „Go Fun“
            "„Twist Standart“ a „Twist SMS“ (T-Mobile): 0,00" + NBSP + "Kč měsíčně.")
 
 
-def outer(program):
-    missing = [tool for tool in ("xvfb-run", "dbus-run-session") if not shutil.which(tool)]
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        missing.append("pyatspi")
-    if missing:
-        print("skipped, missing: " + ", ".join(missing))
-        return SKIP
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-               sys.executable, os.path.abspath(__file__), "--inner", program]
-    try:
-        return subprocess.run(command, timeout=WATCHDOG_SECONDS, start_new_session=True).returncode
-    except subprocess.TimeoutExpired:
-        print(f"FAIL: no answer in {WATCHDOG_SECONDS} s")
-        return 1
-
-
-def wait_for(what, find, seconds=20):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        try:
-            found = find()
-        except Exception:  # an object that went away while it was walked (a closing dialog)
-            found = None
-        if found is not None:
-            return found
-        time.sleep(0.2)
-    raise RuntimeError("not found in time: " + what)
-
-
-def walk(node, depth=0):
-    if node is None or depth > 30:
-        return
-    yield node
-    for index in range(node.childCount):
-        yield from walk(node.getChildAtIndex(index), depth + 1)
-
-
 def inner(program):
-    import pyatspi
-
-    home = tempfile.mkdtemp(prefix="sazbomer-atspi-")
-    environment = dict(os.environ, HOME=home, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="cs_CZ.UTF-8",
-                       XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    for name in ("LC_ALL", "LC_NUMERIC", "LANGUAGE"):
-        environment.pop(name, None)  # a Czech desktop: a decimal comma
-    process = subprocess.Popen([program], cwd=home, env=environment)
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def application():
-            for index in range(desktop.childCount):
-                app = desktop.getChildAtIndex(index)
-                if app is not None and app.get_process_id() == process.pid:
-                    return app
-            return None
-
-        app = wait_for("the program on the accessibility bus", application)
+    with Program(program) as running:
+        app = running.app
 
         def node(role, name):
-            app.clear_cache()
-            for found in walk(app):
-                if found.getRoleName() == role and found.name == name:
-                    return found
-            return None
+            return running.find(role, name)
 
         try:
             node_calculate = wait_for("Spočítat", lambda: node("push button", "Spočítat"))
@@ -127,16 +63,7 @@ def inner(program):
         if not failures:
             print(f"ok: {len(tariff_names)} tariffs, each once with its price; summary told")
         return 1 if failures else 0
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        sys.exit(inner(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outer(sys.argv[1]))
+    main(__file__, __doc__, inner)

@@ -16,14 +16,10 @@ Usage: AtspiWindowsCheck.py SAZBOMER. Exits 77 (skipped) when xvfb-run, dbus-run
 pyatspi are missing; never runs longer than the watchdog's minute and a half."""
 
 import os
-import shutil
-import subprocess
 import sys
-import tempfile
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from AtspiResultsCheck import SKIP, WATCHDOG_SECONDS, wait_for, walk  # noqa: E402
+from AtspiSupport import Program, main, wait_for  # noqa: E402
 
 CONTAINERS = {"filler", "panel", "frame", "layered pane", "unknown", "split pane",
               "scroll pane", "viewport", "page tab list", "tool bar", "section", "grouping"}
@@ -32,24 +28,6 @@ CONTAINERS = {"filler", "panel", "frame", "layered pane", "unknown", "split pane
 NOT_WALKED = {"table", "table cell", "scroll bar", "combo box", "menu", "list"}
 BILLS = ("leden;10;20;30;5;0;0;0;0;7;1;0;0;3;25\n"
          "únor;12;20;30;5;0;0;0;0;7;1;0;0;3;25\n")
-
-
-def outer(program):
-    missing = [tool for tool in ("xvfb-run", "dbus-run-session") if not shutil.which(tool)]
-    try:
-        import pyatspi  # noqa: F401
-    except ImportError:
-        missing.append("pyatspi")
-    if missing:
-        print("skipped, missing: " + ", ".join(missing))
-        return SKIP
-    command = ["dbus-run-session", "--", "xvfb-run", "-a", "-s", "-screen 0 1280x1024x24",
-               sys.executable, os.path.abspath(__file__), "--inner", program]
-    try:
-        return subprocess.run(command, timeout=WATCHDOG_SECONDS, start_new_session=True).returncode
-    except subprocess.TimeoutExpired:
-        print(f"FAIL: no answer in {WATCHDOG_SECONDS} s")
-        return 1
 
 
 def tree(node, depth=0):
@@ -93,39 +71,10 @@ def faults(window):
 
 
 def inner(program):
-    import pyatspi
-
-    home = tempfile.mkdtemp(prefix="sazbomer-atspi-")
-    bills = os.path.join(home, "vyuctovani.csv")
-    with open(bills, "w", encoding="utf-8") as file:
-        file.write(BILLS)
-    environment = dict(os.environ, HOME=home, QT_QPA_PLATFORM="xcb", QT_ACCESSIBILITY="1",
-                       QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", LANG="cs_CZ.UTF-8",
-                       XDG_CONFIG_HOME=os.path.join(home, ".config"))
-    for name in ("LC_ALL", "LC_NUMERIC", "LANGUAGE"):
-        environment.pop(name, None)
-    process = subprocess.Popen([program], cwd=home, env=environment)
-    try:
-        desktop = pyatspi.Registry.getDesktop(0)
-
-        def application():
-            for index in range(desktop.childCount):
-                app = desktop.getChildAtIndex(index)
-                if app is not None and app.get_process_id() == process.pid:
-                    return app
-            return None
-
-        app = wait_for("the program on the accessibility bus", application)
-
-        def node(role, name, under=None):
-            app.clear_cache()
-            for found in walk(under or app):
-                if found is not None and found.getRoleName() == role and found.name == name:
-                    return found
-            return None
-
-        def press(role, name, under=None):
-            wait_for(name, lambda: node(role, name, under)).queryAction().doAction(0)
+    with Program(program, {"vyuctovani.csv": BILLS}) as running:
+        app = running.app
+        node, press = running.find, running.press
+        bills = running.path("vyuctovani.csv")
 
         def window(name):
             def find():
@@ -178,16 +127,7 @@ def inner(program):
         if not failures:
             print("ok: every window walked, no nameless container, no name twice in a row")
         return 1 if failures else 0
-    finally:
-        process.kill()
-        process.wait()
-        shutil.rmtree(home, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--inner":
-        sys.exit(inner(sys.argv[2]))
-    if len(sys.argv) != 2:
-        print(__doc__)
-        sys.exit(2)
-    sys.exit(outer(sys.argv[1]))
+    main(__file__, __doc__, inner)
