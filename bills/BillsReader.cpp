@@ -7,6 +7,7 @@
 #include "bills/Quantities.h"
 #include "bills/ReaderNotes.h"
 #include "bills/SummaryRows.h"
+#include "platform/Utf8.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 #include "report/TextEncoding.h"
@@ -22,11 +23,6 @@
 
 namespace
 {
-
-[[nodiscard]] QString FromUtf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // A table's first rows, where the header and the titles above it are looked for.
 constexpr std::size_t SurveyRows = 20;
@@ -316,7 +312,7 @@ void BillsReader::Interpreter::Turn(std::size_t start)
         if (IsEmptyRow(cells))
             notes_.AddRow(held_[i].Line(), {}, QStringLiteral("prázdný řádek přeskočen"));
         else
-            notes_.AddRow(held_[i].Line(), FromUtf8(FirstText(cells)),
+            notes_.AddRow(held_[i].Line(), Utf8(FirstText(cells)),
                           QStringLiteral("text bez čísel, není vyúčtování"));
     }
     held_.erase(held_.begin(), held_.begin() + static_cast<std::ptrdiff_t>(start));
@@ -395,7 +391,7 @@ void BillsReader::Interpreter::PlanHeader()
             QStringList unknown;
             for (const SheetCell &cell : row.Cells()) {
                 if (!IsBlankCell(cell))
-                    unknown << FromUtf8(Trimmed(cell.text));
+                    unknown << Utf8(Trimmed(cell.text));
             }
             row_ = row.View();
             ThrowUnplaced(row.View(), QString(), unknown);
@@ -449,7 +445,7 @@ void BillsReader::Interpreter::Preview(const SheetRow &header, std::size_t first
     for (std::size_t i = firstBody; i < held_.size(); ++i)
         width = std::max(width, held_[i].Cells().size());
     for (std::size_t i = 0; i < width; ++i)
-        preview_.captions << (i < header.cells.size() ? FromUtf8(Trimmed(header.cells[i].text))
+        preview_.captions << (i < header.cells.size() ? Utf8(Trimmed(header.cells[i].text))
                                                       : QString());
     preview_.rows.clear();
     for (std::size_t i = firstBody; i < held_.size() && preview_.rows.size() < PreviewRows; ++i) {
@@ -458,7 +454,7 @@ void BillsReader::Interpreter::Preview(const SheetRow &header, std::size_t first
             continue;
         QStringList texts;
         for (std::size_t c = 0; c < width; ++c)
-            texts << (c < cells.size() ? FromUtf8(Trimmed(cells[c].text)) : QString());
+            texts << (c < cells.size() ? Utf8(Trimmed(cells[c].text)) : QString());
         preview_.rows.push_back(texts);
     }
 }
@@ -567,9 +563,8 @@ BillsReader::Interpreter::RowKind BillsReader::Interpreter::KindOfRow() const
     if (text)
         return RowKind::Text;
     const auto label = static_cast<std::size_t>(columns_->label);
-    const bool month =
-        columns_->label >= 0 && label < row_.cells.size() &&
-        IsMonthLabel(FromUtf8(Trimmed(row_.cells[label].text)), row_.cells[label].date);
+    const bool month = columns_->label >= 0 && label < row_.cells.size() &&
+                       IsMonthLabel(Utf8(Trimmed(row_.cells[label].text)), row_.cells[label].date);
     return month ? RowKind::Unfilled : RowKind::Text;
 }
 
@@ -577,13 +572,13 @@ void BillsReader::Interpreter::LeaveOutText()
 {
     FlushUnfilled();
     ++textRows_;
-    notes_.AddRow(row_.line, FromUtf8(FirstText(row_.cells)),
+    notes_.AddRow(row_.line, Utf8(FirstText(row_.cells)),
                   QStringLiteral("text bez čísel, není vyúčtování"));
 }
 
 void BillsReader::Interpreter::AddUnfilled()
 {
-    const QString label = FromUtf8(Trimmed(LabelText()));
+    const QString label = Utf8(Trimmed(LabelText()));
     if (unfilledCount_ > 0 && row_.line != unfilledLast_ + 1)
         FlushUnfilled();
     if (unfilledCount_ == 0) {
@@ -731,7 +726,7 @@ ReadRow BillsReader::Interpreter::ReadBillRow()
     }
     const auto label = static_cast<std::size_t>(columns_->label);
     if (columns_->label >= 0 && label < row_.cells.size()) {
-        read.bill.label = FromUtf8(Trimmed(row_.cells[label].text));
+        read.bill.label = Utf8(Trimmed(row_.cells[label].text));
         read.dateLabel = row_.cells[label].date;
     }
     read.bill.line = row_.line;

@@ -4,6 +4,7 @@
 #include "bills/Fields.h"
 #include "bills/Quantities.h"
 #include "platform/TextFolding.h"
+#include "platform/Utf8.h"
 #include "report/Captions.h"
 #include "report/Quoting.h"
 
@@ -103,11 +104,6 @@ QString ColumnsText(const QStringList &captions)
            captions.join(QStringLiteral(", "));
 }
 
-QString FromUtf8View(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 } // namespace
 
 QString Folded(QStringView text)
@@ -133,7 +129,7 @@ QString Folded(QStringView text)
 
 QString FoldedUtf8(std::string_view utf8)
 {
-    return Folded(QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
+    return Folded(Utf8(utf8));
 }
 
 int Columns::RoleOf(int index) const
@@ -244,12 +240,10 @@ std::optional<NamedColumns> ColumnsOfHeader(std::span<const SheetCell> header)
             leftOut << QStringLiteral("%1 (bez názvu)").arg(i + 1);
             continue;
         }
-        leftOut << Quoted(
-            QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed());
+        leftOut << Quoted(Utf8(text).trimmed());
         const QString &folded = captions[static_cast<std::size_t>(i)];
         if (!QuantityNames().contains(folded) && !IsLabelCaption(folded))
-            named.unknown
-                << QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+            named.unknown << Utf8(text).trimmed();
     }
     if (unnamed > 0)
         leftOut << QStringLiteral("%1 další").arg(unnamed);
@@ -297,11 +291,11 @@ bool IsShortFormHeader(std::span<const SheetCell> cells)
 {
     const bool labelFirst = cells.size() > InputFieldCount &&
                             (Trimmed(cells.front().text).empty() ||
-                             Folded(FromUtf8View(cells.front().text)) == QLatin1String("mesic"));
+                             Folded(Utf8(cells.front().text)) == QLatin1String("mesic"));
     const int offset = labelFirst ? 1 : 0;
     bool any = false;
     for (std::size_t i = static_cast<std::size_t>(offset); i < cells.size(); ++i) {
-        const QString caption = FromUtf8View(Trimmed(cells[i].text));
+        const QString caption = Utf8(Trimmed(cells[i].text));
         if (caption.isEmpty())
             continue;
         const std::optional<int> role = RoleOfShortName(caption);

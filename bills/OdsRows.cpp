@@ -2,6 +2,7 @@
 
 #include "bills/BillsError.h"
 #include "model/Usage.h"
+#include "platform/Utf8.h"
 #include "report/Quoting.h"
 
 #include <charconv>
@@ -75,7 +76,7 @@ bool OdsRows::EnterTable(int index)
             xml_->SkipElement();
             continue;
         }
-        sheet_ = Utf8Text(xml_->Attribute("name"));
+        sheet_ = Utf8(xml_->Attribute("name"));
         ended_ = false;
         return true;
     }
@@ -91,7 +92,7 @@ long long OdsRows::Repeat(std::string_view attribute, long long most, bool scan)
     if (scan)
         return 1;
     Fail(row_ + 1, QStringLiteral("počet opakování %1 není celé číslo od 1 do %2")
-                       .arg(Quoted(Utf8Text(text), QuotedChars))
+                       .arg(Quoted(Utf8(text), QuotedChars))
                        .arg(most));
 }
 
@@ -137,13 +138,13 @@ void OdsRows::ReadCell(bool scan)
     const long long repeat = Repeat("number-columns-repeated", SheetColumnsInSheet, scan);
     const std::string_view type = xml_->Attribute("value-type");
     if (!scan && xml_->HasAttribute("formula"))
-        cell_.formula = OdsFormulaReach(Utf8Text(xml_->Attribute("formula")), sheet_);
+        cell_.formula = OdsFormulaReach(Utf8(xml_->Attribute("formula")), sheet_);
     bool known = false;
     if (IsNumberType(type)) {
         const std::string_view text = xml_->Attribute("value");
         const std::optional<double> value = NumberOf(text);
         if (!value && !scan)
-            Fail(row_ + 1, Quoted(Utf8Text(text), QuotedChars) + QStringLiteral(" není číslo"),
+            Fail(row_ + 1, Quoted(Utf8(text), QuotedChars) + QStringLiteral(" není číslo"),
                  static_cast<int>(cells_.NextColumn() + 1));
         cell_.value = value;
         if (value)
@@ -197,7 +198,7 @@ void OdsRows::ReadText()
                 if (!spaces)
                     Fail(row_ + 1,
                          QStringLiteral("počet mezer %1 není celé číslo od 1 do %2")
-                             .arg(Quoted(Utf8Text(xml_->Attribute("c")), QuotedChars))
+                             .arg(Quoted(Utf8(xml_->Attribute("c")), QuotedChars))
                              .arg(CellTextLimit),
                          static_cast<int>(cells_.NextColumn() + 1));
                 text.append(static_cast<std::size_t>(

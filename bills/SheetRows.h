@@ -21,12 +21,6 @@ struct SheetCell {
     bool date = false;           // a spreadsheet's date cell (its text is then its month)
 };
 
-// A cell's or a part's UTF-8 text for a message or a label.
-[[nodiscard]] inline QString Utf8Text(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 struct SheetRow {
     long long line = 0; // 1-based: the line of a CSV file, the row number of a sheet
     std::span<const SheetCell> cells;

@@ -1,6 +1,7 @@
 #include "bills/SummaryRows.h"
 
 #include "bills/Columns.h"
+#include "platform/Utf8.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -187,6 +188,5 @@ void SummaryRows::LeaveOut(long long line, std::string_view label,
     }
     if (what.isEmpty())
         what = why.isEmpty() ? QStringLiteral("souhrnný řádek") : why;
-    notes_.AddRow(line, QString::fromUtf8(label.data(), static_cast<qsizetype>(label.size())),
-                  what + QStringLiteral(", není vyúčtování"));
+    notes_.AddRow(line, Utf8(label), what + QStringLiteral(", není vyúčtování"));
 }

@@ -1,6 +1,7 @@
 #include "bills/XlsxParts.h"
 
 #include "bills/SheetXml.h"
+#include "platform/Utf8.h"
 
 #include <QDir>
 #include <QHash>
@@ -46,10 +47,10 @@ QHash<QString, Relationship> ReadRelationships(ZipArchive &zip, const QString &p
         if (token != XmlToken::Start || !xml.Is("Relationship") ||
             xml.Attribute("TargetMode") == "External")
             continue;
-        const QString type = Utf8Text(xml.Attribute("Type"));
-        relationships.insert(Utf8Text(xml.Attribute("Id")),
-                             {type.mid(type.lastIndexOf(u'/') + 1),
-                              Resolve(folder, Utf8Text(xml.Attribute("Target")))});
+        const QString type = Utf8(xml.Attribute("Type"));
+        relationships.insert(
+            Utf8(xml.Attribute("Id")),
+            {type.mid(type.lastIndexOf(u'/') + 1), Resolve(folder, Utf8(xml.Attribute("Target")))});
     }
     return relationships;
 }
@@ -115,9 +116,9 @@ XlsxWorkbook XlsxWorkbook::Read(ZipArchive &zip)
             const std::string_view date1904 = xml.Attribute("date1904");
             workbook.date1904 = date1904 == "1" || date1904 == "true";
         } else if (xml.Is("sheet")) {
-            const auto found = relationships.constFind(Utf8Text(xml.Attribute("id")));
+            const auto found = relationships.constFind(Utf8(xml.Attribute("id")));
             if (found != relationships.cend() && found->type == u"worksheet")
-                workbook.sheets.push_back({Utf8Text(xml.Attribute("name")), found->target});
+                workbook.sheets.push_back({Utf8(xml.Attribute("name")), found->target});
         }
     }
     const QString strings = PartOfType(relationships, u"sharedStrings", {});
@@ -171,7 +172,7 @@ void XlsxWorkbook::ReadStyles(ZipArchive &zip, const QString &part)
         if (token != XmlToken::Start)
             continue;
         if (xml.Is("numFmt"))
-            codes.insert(id(), Utf8Text(xml.Attribute("formatCode")));
+            codes.insert(id(), Utf8(xml.Attribute("formatCode")));
         else if (xml.Is("xf") && cellStyles)
             formats.push_back(id());
     }

@@ -2,6 +2,7 @@
 
 #include "bills/BillsError.h"
 #include "model/Usage.h"
+#include "platform/Utf8.h"
 #include "report/Quoting.h"
 
 #include <QDate>
@@ -100,7 +101,7 @@ bool XlsxRows::ReadRow(bool scan)
             const std::optional<long long> number = RepeatCount(xml_->Attribute("r"), INT64_MAX);
             if (!number && !scan)
                 Fail(row_ + 1, QStringLiteral("číslo řádku %1 není celé kladné číslo")
-                                   .arg(Quoted(Utf8Text(xml_->Attribute("r")), QuotedChars)));
+                                   .arg(Quoted(Utf8(xml_->Attribute("r")), QuotedChars)));
             row = std::min(number.value_or(row), SheetRowLimit + 1);
         }
         if (row <= row_)
@@ -151,7 +152,7 @@ void XlsxRows::ReadCell(bool scan)
             std::string text;
             xml_->AppendElementText(text);
             --depth;
-            const QString formula = Utf8Text(text);
+            const QString formula = Utf8(text);
             cell_.formula =
                 shared ? SharedFormula(index, formula) : A1FormulaReach(formula, row_, SheetName());
         }
@@ -183,7 +184,7 @@ void XlsxRows::Interpret(std::string_view type, long long style, bool hasValue,
         const std::optional<double> number = NumberOf(value);
         if (!number) {
             if (!scan)
-                Fail(row_, Quoted(Utf8Text(value), QuotedChars) + QStringLiteral(" není číslo"),
+                Fail(row_, Quoted(Utf8(value), QuotedChars) + QStringLiteral(" není číslo"),
                      static_cast<int>(cells_.NextColumn() + 1));
             return;
         }
@@ -198,7 +199,7 @@ void XlsxRows::Interpret(std::string_view type, long long style, bool hasValue,
             cell_.text = NumberText(*number);
         }
     } else if (type == "d") {
-        const QDate date = QDate::fromString(Utf8Text(value).left(10), Qt::ISODate);
+        const QDate date = QDate::fromString(Utf8(value).left(10), Qt::ISODate);
         cell_.text = date.isValid() ? MonthLabel(date.year(), date.month()) : value;
         cell_.date = date.isValid();
     } else if (!scan) { // str (a formula's text), inlineStr, e (an error), b

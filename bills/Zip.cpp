@@ -1,6 +1,7 @@
 #include "bills/Zip.h"
 
 #include "bills/SheetRows.h"
+#include "platform/Utf8.h"
 
 #include <minizip/unzip.h>
 #include <zlib.h>
@@ -102,7 +103,7 @@ void ZipArchive::Index()
         const Position at{position.pos_in_zip_directory, position.num_of_file};
         if (!entries_.try_emplace(key, at).second)
             Fail(QStringLiteral("soubor je poškozený: část „%1“ je v archivu dvakrát")
-                     .arg(Utf8Text(key)));
+                     .arg(Utf8(key)));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/RateTable.h"
+#include "platform/Utf8.h"
 
 #include <QString>
 #include <array>
@@ -73,8 +74,3 @@ struct FieldRate {
     [[nodiscard]] int rateIndex() const { return RateIndex(tariff->index, column); }
 };
 [[nodiscard]] FieldRate RateOfField(int k);
-
-[[nodiscard]] inline QString Utf8(std::string_view text)
-{
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
