@@ -538,6 +538,40 @@ TEST_F(TariffFileSafetyTest, AReadOnlyFileIsRefused)
     EXPECT_EQ(EntriesOf(dir_.path()), QStringList{QStringLiteral("RODARO.INI")});
 }
 
+// A read-only file holding a rate that is no number, as an ordinary user meets it: the restore
+// cannot be written, the built-in rates are in force all the same, the failure is told once (at
+// the start), and each calculation's load works without telling it again; the file stays as it
+// was. (It used to block every calculation and the bills window.)
+TEST_F(TariffFileSafetyTest, AReadOnlyFileWithABadRateBlocksNothing)
+{
+    const QString path = Path();
+    const QByteArray before = "[ZKOUSKA]\nZkouska=1\n[EUROTEL]\nEr__Vs=abc\n";
+    ASSERT_TRUE(PutFileBytes(path, before));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0444), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(dir_.path()).constData(), 0777), 0);
+    const std::string failure = AsOrdinaryUser([&]() -> std::string {
+        TariffModel model(path);
+        model.SetDefaultRates();
+        const std::optional<TariffStartProblem> &start = model.StartProblem();
+        if (!start || start->kind != TariffStartProblem::Kind::RestoreNotSaved)
+            return "the failed restore is not told at the start";
+        for (int calculation = 0; calculation < 2; ++calculation) {
+            try {
+                model.LoadRates();
+            } catch (const Exception &error) {
+                return std::string("a calculation's load raised: ") + error.what();
+            }
+            if (model.Rates() != DefaultRateTable())
+                return "the built-in rates are not in force";
+            if (model.TakeUntoldProblem())
+                return "the failed restore is told again";
+        }
+        return {};
+    });
+    EXPECT_EQ(failure, "");
+    EXPECT_EQ(FileBytes(path), before);
+}
+
 // The file keeps its owner and group across a save (where the user may set them: root may).
 TEST_F(TariffFileSafetyTest, SaveKeepsTheFilesOwnerAndGroup)
 {
